@@ -1,0 +1,93 @@
+#include "DecimalText.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace nevik {
+
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+
+std::string digitsOf(U128 v)
+{
+    std::string s;
+    do {
+        s.insert(s.begin(), char('0' + int(v % 10)));
+        v /= 10;
+    } while (v != 0);
+    return s;
+}
+
+U128 pow10(int n)
+{
+    U128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+std::string FixedText(Extended v, int decimals, char separator)
+{
+    if (std::isnan(v))
+        return "NAN";
+    if (std::isinf(v))
+        return v < 0 ? "-INF" : "INF";
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 18)
+        decimals = 18;
+
+    const bool negative = std::signbit(v);
+    const Extended a = std::fabs(v);
+    std::string intDigits;
+    std::string fracDigits(std::size_t(decimals), '0');
+    bool nonZero = false;
+
+    int exponent = 0;
+    const Extended m = std::frexp(a, &exponent); // a = m * 2^exponent, m in [0.5, 1)
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, 64));
+    const int shift = 64 - exponent; // a = mantissa / 2^shift
+
+    if (a == 0) {
+        intDigits = "0";
+    } else if (shift <= 0) {
+        // A whole number, possibly far beyond 128 bits: printf prints whole
+        // numbers exactly and without any locale-dependent character.
+        char buf[5000];
+        std::snprintf(buf, sizeof buf, "%.0Lf", a);
+        intDigits = buf;
+        nonZero = true;
+    } else {
+        const U128 scale = pow10(decimals);
+        const U128 n = U128(mantissa) * scale; // < 2^124
+        U128 q = 0;
+        if (shift < 128) {
+            q = n >> shift;
+            const U128 rest = n & ((U128(1) << shift) - 1);
+            if (rest >= (U128(1) << (shift - 1)))
+                ++q;
+        }
+        nonZero = q != 0;
+        intDigits = digitsOf(q / scale);
+        if (decimals > 0) {
+            const std::string f = digitsOf(q % scale);
+            fracDigits.replace(fracDigits.size() - f.size(), f.size(), f);
+        }
+    }
+
+    std::string text;
+    if (negative && nonZero)
+        text += '-';
+    text += intDigits;
+    if (decimals > 0) {
+        text += separator;
+        text += fracDigits;
+    }
+    return text;
+}
+
+} // namespace nevik

@@ -1,0 +1,147 @@
+#include "Outline.h"
+
+namespace nevik {
+
+namespace {
+
+constexpr Extended SampleStep = 0.001L;
+constexpr Extended LightSpeed = 299.792L; // megametres per second
+
+Extended taperAngle(Extended x, Extended L)
+{
+    // Multiply before dividing: the order decides the last bit.
+    return mul(div(mul(x, 90), L), DegToRad);
+}
+
+Extended chamfer(Extended x, Extended L, Extended R)
+{
+    return sub(x, sub(L, R));
+}
+
+} // namespace
+
+std::size_t Path::size() const
+{
+    if (!m_started)
+        return 0;
+    const std::size_t upper = 1 + m_upper.size();
+    if (!m_complete)
+        return upper;
+    const std::size_t closing = m_upper.empty() ? 0 : 4;
+    return 2 * upper + closing;
+}
+
+PathStep Path::operator[](std::size_t i) const
+{
+    const std::size_t run = 1 + m_upper.size();
+    if (i < run) {
+        if (i == 0)
+            return {StepKind::MoveTo, {0.0, m_radius}, true};
+        return {StepKind::LineTo, m_upper[i - 1], false};
+    }
+    i -= run;
+    if (i < run) {
+        if (i == 0)
+            return {StepKind::MoveTo, {0.0, -m_radius}, true};
+        const Point &p = m_upper[i - 1];
+        return {StepKind::LineTo, {p.x, -p.y}, false};
+    }
+    i -= run;
+    const Point &end = m_upper.back();
+    switch (i) {
+    case 0:
+        return {StepKind::MoveTo, end, false};
+    case 1:
+        return {StepKind::LineTo, {m_length, m_radius}, false};
+    case 2:
+        return {StepKind::LineTo, {m_length, -m_radius}, false};
+    default:
+        return {StepKind::LineTo, {end.x, -end.y}, false};
+    }
+}
+
+void Path::throwIfFaulted() const
+{
+    if (m_fault)
+        throw *m_fault;
+}
+
+void RowList::throwIfFaulted() const
+{
+    if (fault)
+        throw *fault;
+}
+
+Path OutlinePath(Extended D, Extended L)
+{
+    Path path;
+    try {
+        const Extended R = div(D, 2);
+        path.m_radius = toDouble(R);
+        path.m_started = true;
+
+        // The lower run, y = (D * -1 / 2) cos(a) drawn where y < -h(x), is
+        // the upper run negated exactly: -(D/2) is exact, so is the product's
+        // sign, and the strict test mirrors. One pass of cosines serves both.
+        double x = 0.0;
+        std::int64_t bound = 0;
+        bool first = true;
+        do {
+            const double y = toDouble(mul(R, cosine(taperAngle(x, L))));
+            if (chamfer(x, L, R) < y)
+                path.m_upper.push_back({x, y});
+            x = toDouble(add(x, SampleStep));
+            if (first) {
+                bound = Round(L);
+                first = false;
+            }
+        } while (static_cast<Extended>(bound) > x);
+
+        path.m_length = toDouble(L);
+        path.m_complete = true;
+    } catch (const FloatFault &fault) {
+        path.m_fault = fault;
+    }
+    return path;
+}
+
+RowList CoordinateRows(Extended D, Extended L)
+{
+    RowList list;
+    try {
+        const std::int64_t n = Round(L);
+        const Extended R = div(D, 2);
+        for (std::int64_t i = 0; i <= n; ++i) {
+            const Extended x = static_cast<Extended>(i);
+            const double p = toDouble(mul(R, cosine(taperAngle(x, L))));
+            const Extended h = chamfer(x, L, R);
+            const double y = h >= p ? toDouble(h) : p;
+            list.rows.push_back({static_cast<double>(i), y});
+        }
+    } catch (const FloatFault &fault) {
+        list.fault = fault;
+    }
+    return list;
+}
+
+Extended LengthRatio(Extended D, Extended L)
+{
+    return div(L, D);
+}
+
+Extended AntennaLength(Extended L)
+{
+    return div(mul(L, 2), 100);
+}
+
+Extended HalfWavePercent(Extended lengthM, Extended f)
+{
+    return div(mul(lengthM, 100), div(div(LightSpeed, f), 2));
+}
+
+std::int64_t ChartHeightFor(Extended width, Extended ratio)
+{
+    return Round(div(width, ratio));
+}
+
+} // namespace nevik

@@ -1,0 +1,2 @@
+#pragma once
+// Geometry of a linear chart scale, with no widget involved.

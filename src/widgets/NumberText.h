@@ -1,0 +1,2 @@
+#pragma once
+// Parsing and checking a numeric field's text.

@@ -1,0 +1,72 @@
+#pragma once
+// TNumIO2: a numeric input field. A caption left of a lowered box, the number
+// in the box, a unit right of it. The number lives only as the box's text;
+// Value parses that text at every read.
+
+#include "Extended.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QLineEdit;
+
+class TNumIO2 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TNumIO2(QWidget *parent = nullptr);
+    ~TNumIO2() override;
+
+    // The number the text shows: sign, digits, "." or "," up to the first
+    // character that cannot continue it; no number yet reads 0.
+    nevik::Extended Value() const;
+    // Replaces the text with v to FixPointDecPlaces decimals (halves away from
+    // zero, "." separator). Never clamps, never emits OnChange.
+    void setValue(nevik::Extended v);
+
+    QString text() const;
+    void setText(const QString &text); // stored text; emits nothing
+
+    QString LeftText() const { return m_leftText; }
+    void setLeftText(const QString &t);
+    QString RightText() const { return m_rightText; }
+    void setRightText(const QString &t);
+    int LeftSpace() const { return m_leftSpace; }
+    void setLeftSpace(int px);
+    int TextBoxWidth() const { return m_textBoxWidth; }
+    void setTextBoxWidth(int px);
+    int FixPointDecPlaces() const { return m_decPlaces; }
+    void setFixPointDecPlaces(int n) { m_decPlaces = n; }
+    double RangeLow() const { return m_rangeLow; }
+    void setRangeLow(double v);
+    double RangeHigh() const { return m_rangeHigh; }
+    void setRangeHigh(double v);
+    bool ReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+
+    // True while Value lies outside RangeLow..RangeHigh (the box then shows
+    // ColorWarnBG with ColorWarnText).
+    bool isWarning() const;
+
+    QColor ColorBoxBG = Qt::white;
+    QColor ColorBoxText = Qt::black;
+    QColor ColorWarnBG = QColor(0xF0, 0xFF, 0x88);
+    QColor ColorWarnText = Qt::red;
+
+    QLineEdit *editor() const { return m_edit; }
+
+signals:
+    // After every accepted edit by the user, whatever the text then holds.
+    void OnChange();
+
+private:
+    QLineEdit *m_edit;
+    QString m_leftText;
+    QString m_rightText;
+    int m_leftSpace = 50;
+    int m_textBoxWidth = 50;
+    int m_decPlaces = 1;
+    double m_rangeLow = 0;
+    double m_rangeHigh = 100;
+    bool m_readOnly = false;
+};
