@@ -1,7 +1,404 @@
 #include "Unit1.h"
 
-TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
+#include "DecimalText.h"
+#include "Outline.h"
+#include "TNumIO2.h"
+#include "TNumLab.h"
+#include "TRChart.h"
+#include "TextFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+using nevik::Extended;
+
+namespace {
+
+const QString WindowCaption = QStringLiteral("Nevik antenna shape designer");
+const QString RowsHeader = QStringLiteral("X-value(cm);Y-value(cm)");
+const QColor OutlineBlue(0, 0, 255);
+
+// fontconfig does not scan Wine's font folder, where Debian's fonts-wine puts
+// its Tahoma-compatible face, so without this "Tahoma" silently becomes a
+// wider face and the captions overrun their fields.
+QFont windowFont()
 {
-    setWindowTitle(QStringLiteral("Nevik antenna shape designer"));
+    static const bool hasTahoma = [] {
+        if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+            return true;
+        for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
+    }();
+    QFont font(hasTahoma ? QStringLiteral("Tahoma") : QStringLiteral("Sans Serif"));
+    // Without Tahoma a common sans face at 11 pixels is too wide for the
+    // captions; one pixel less keeps them inside their fields.
+    font.setPixelSize(hasTahoma ? 11 : 10);
+    return font;
+}
+
+// Shows the wait cursor while a command that may run long is busy.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+struct FieldSettings {
+    const char *leftText;
+    const char *rightText;
+    int decimals;
+    double rangeLow;
+    double rangeHigh;
+    bool readOnly;
+    int leftSpace;
+    Extended storedValue;
+};
+
+TNumIO2 *makeField(QWidget *parent, const FieldSettings &s, const QRect &geometry)
+{
+    auto *field = new TNumIO2(parent);
+    field->setGeometry(geometry);
+    field->setLeftText(QString::fromLatin1(s.leftText));
+    field->setRightText(QString::fromLatin1(s.rightText));
+    field->setFixPointDecPlaces(s.decimals);
+    field->setRangeLow(s.rangeLow);
+    field->setRangeHigh(s.rangeHigh);
+    field->setReadOnly(s.readOnly);
+    field->setLeftSpace(s.leftSpace);
+    field->setTextBoxWidth(50);
+    field->setValue(s.storedValue);
+    return field;
+}
+
+TNumLab *makeLabel(QWidget *parent, const char *leftText, const QRect &geometry)
+{
+    auto *label = new TNumLab(parent);
+    label->setGeometry(geometry);
+    label->setLeftText(QString::fromLatin1(leftText));
+    label->setRightText(QStringLiteral("cm"));
+    label->setPrecision(1);
+    label->setLabelWidth(50);
+    label->setLeftSpace(35);
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *text, const QRect &geometry)
+{
+    auto *button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(WindowCaption);
+    setFont(windowFont());
     resize(1004, 612);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // Created first so that a chart taller than its place runs under the
+    // controls below it.
+    rc = new TRChart(this);
+    rc->setGeometry(0, 0, 1004, 517);
+    rc->setMargins(50, 20, 20, 40);
+    rc->setLineWidth(4);
+
+    nioDia = makeField(this, {"Diameter", "cm", 1, 1, 50, false, 50, 15}, {8, 518, 120, 25});
+    nioLen = makeField(this, {"Length", "cm", 1, 1, 100, false, 50, 30}, {140, 518, 120, 25});
+    nioFrekvens = makeField(this, {"Frequency", "MHz", 2, 1.5, 200, false, 60, 7.1L}, {291, 519, 141, 24});
+    nioDiaLen = makeField(this, {"Diam/Length  ratio 1 : ", "", 2, 0.1, 10, true, 120, 4}, {6, 549, 179, 24});
+    nioLengde = makeField(this, {"Antenna length", "m", 3, 0, 1000, true, 85, 0}, {266, 549, 160, 24});
+    nioShort = makeField(this, {"Antenna length", "%", 2, 0.5, 10, true, 85, 0.8L}, {266, 580, 159, 24});
+
+    memo = new QPlainTextEdit(QStringLiteral("memo"), this);
+    memo->setGeometry(456, 519, 153, 85);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setTabChangesFocus(true);
+
+    nlX = makeLabel(this, "X", {623, 520, 114, 23});
+    nlY = makeLabel(this, "Y", {623, 549, 114, 25});
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Grid on"), this);
+    CheckBox1->setGeometry(656, 587, 97, 17);
+
+    btnDraw = makeButton(this, "Draw", {8, 579, 75, 25});
+    btn1ProCent = makeButton(this, "Calc values", {89, 579, 75, 25});
+    Button2 = makeButton(this, "Save values", {170, 579, 75, 25});
+    btnExit = makeButton(this, "Exit", {921, 579, 75, 25});
+
+    const QWidget *tabOrder[] = {btnDraw, btn1ProCent, btnExit, nioDiaLen, nioShort, nioLengde,
+                                 nioFrekvens, nioDia, nioLen, Button2, memo, CheckBox1};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(const_cast<QWidget *>(tabOrder[i - 1]), const_cast<QWidget *>(tabOrder[i]));
+
+    connect(rc, &TRChart::OnDblClick, this, [this] { guarded([this] { rcDblClick(); }); });
+    connect(rc, &TRChart::OnMouseMoveInChart, this,
+            [this](bool inChart, Qt::KeyboardModifiers shift, double x, double y) {
+                guarded([&] { rcMouseMoveInChart(inChart, shift, x, y); });
+            });
+    connect(nioDia, &TNumIO2::OnChange, this, [this] { guarded([this] { nioDiaChange(); }); });
+    connect(nioLen, &TNumIO2::OnChange, this, [this] { guarded([this] { nioLenChange(); }); });
+    connect(nioFrekvens, &TNumIO2::OnChange, this, [this] { guarded([this] { nioFrekvensChange(); }); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { guarded([this] { CheckBox1Click(); }); });
+    connect(btnDraw, &QPushButton::clicked, this, [this] { guarded([this] { btnDrawClick(); }); });
+    connect(btn1ProCent, &QPushButton::clicked, this, [this] { guarded([this] { btn1ProCentClick(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { guarded([this] { btnExitClick(); }); });
+
+    readRowSeparator();
+    guarded([this] { FormCreate(); });
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QString TfrmMain::errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void TfrmMain::guarded(const std::function<void()> &handler)
+{
+    QString message;
+    try {
+        handler();
+        return;
+    } catch (const std::bad_alloc &) {
+        message = QStringLiteral("Out of memory");
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    showErrorBox(errorBoxText(message));
+}
+
+void TfrmMain::showErrorBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfrmMain::showNotice(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+std::optional<QString> TfrmMain::askSaveFileName()
+{
+    std::optional<QFileDialog> fsDialog;
+    try {
+        fsDialog.emplace(this);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt; // no dialog, no save, nothing to report
+    }
+    fsDialog->setAcceptMode(QFileDialog::AcceptSave);
+    fsDialog->setFileMode(QFileDialog::AnyFile);
+    // "*" and not "*.*": on Linux "*.*" hides every name without a dot.
+    fsDialog->setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+    fsDialog->selectNameFilter(QStringLiteral("Text files (*.txt)"));
+    fsDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    fsDialog->selectFile(m_saveFileName);
+
+    // Qt's own dialog rewrites the typed name's suffix when the filter
+    // changes; the name must stay exactly as the user typed it.
+    if (auto *nameEdit = fsDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        auto typed = std::make_shared<QString>(nameEdit->text());
+        connect(nameEdit, &QLineEdit::textEdited, nameEdit, [typed](const QString &t) { *typed = t; });
+        connect(&*fsDialog, &QFileDialog::filterSelected, nameEdit, [nameEdit, typed] {
+            if (nameEdit->text() != *typed)
+                nameEdit->setText(*typed);
+        });
+    }
+
+    if (fsDialog->exec() != QDialog::Accepted || fsDialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return fsDialog->selectedFiles().constFirst();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown || event->spontaneous())
+        return;
+    m_shown = true;
+    if (const QScreen *s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    btnDraw->setFocus();
+    guarded([this] { FormShow(); });
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        readRowSeparator();
+    QWidget::changeEvent(event);
+}
+
+void TfrmMain::readRowSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    m_rowSeparator = point.size() == 1 ? point : QStringLiteral(".");
+}
+
+void TfrmMain::setChartHeight(qint64 height)
+{
+    // The chart keeps its own minimum; beyond Qt's widget limit nothing can show.
+    const int h = int(std::clamp<qint64>(height, 0, QWIDGETSIZE_MAX));
+    rc->resize(rc->width(), std::max(h, rc->minimumHeight()));
+}
+
+void TfrmMain::FormCreate()
+{
+    const Extended D = nioDia->Value();
+    const Extended L = nioLen->Value();
+    nioDiaLen->setValue(nevik::LengthRatio(D, L));
+    rc->Scale1Y().setRangeLow(nevik::toDouble(nevik::div(nevik::mul(D, -1), 2)));
+    rc->Scale1Y().setRangeHigh(nevik::toDouble(nevik::div(D, 2)));
+    rc->Scale1X().setRangeLow(0);
+    rc->Scale1X().setRangeHigh(nevik::toDouble(L));
+    setChartHeight(nevik::ChartHeightFor(rc->width(), nioDiaLen->Value()));
+    nioLengde->setValue(nevik::AntennaLength(L));
+    nioShort->setValue(nevik::HalfWavePercent(nioLengde->Value(), nioFrekvens->Value()));
+    memo->clear();
+}
+
+void TfrmMain::FormShow()
+{
+    btnDrawClick();
+}
+
+void TfrmMain::btnDrawClick()
+{
+    WaitCursor wait;
+    const Extended L = nioLen->Value();
+    const nevik::Path path = nevik::OutlinePath(nioDia->Value(), L);
+    path.forEachStep([this](const nevik::PathStep &step) {
+        if (step.kind == nevik::StepKind::MoveTo) {
+            rc->MoveTo(step.point.x, step.point.y);
+            if (step.startsRun)
+                rc->setDataColor(OutlineBlue);
+        } else {
+            rc->DrawTo(step.point.x, step.point.y);
+        }
+    });
+    rc->ShowGraf();
+    nioLengde->setValue(nevik::AntennaLength(L));
+    nioShort->setValue(nevik::HalfWavePercent(nioLengde->Value(), nioFrekvens->Value()));
+}
+
+void TfrmMain::btn1ProCentClick()
+{
+    WaitCursor wait;
+    memo->clear();
+    const nevik::RowList list = nevik::CoordinateRows(nioDia->Value(), nioLen->Value());
+    const std::string separator = m_rowSeparator.toStdString();
+    QStringList lines;
+    lines.reserve(qsizetype(list.rows.size()) + 1);
+    lines << RowsHeader;
+    for (const nevik::Point &row : list.rows) {
+        lines << QString::fromStdString(nevik::RowNumberText(row.x, separator) + ';'
+                                        + nevik::RowNumberText(row.y, separator));
+    }
+    // One insertion for the whole list: line by line is far slower for long
+    // lists and shows the same text.
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    list.throwIfFaulted();
+}
+
+void TfrmMain::Button2Click()
+{
+    const std::optional<QString> name = askSaveFileName();
+    if (!name)
+        return;
+    writeTextLines(*name, textLines(memo->toPlainText()));
+    m_saveFileName = QFileInfo(*name).absoluteFilePath();
+}
+
+void TfrmMain::btnExitClick()
+{
+    QCoreApplication::quit();
+}
+
+void TfrmMain::CheckBox1Click()
+{
+    rc->setGridStyle(CheckBox1->isChecked() ? gsDotLines : gsNone);
+}
+
+void TfrmMain::rcMouseMoveInChart(bool, Qt::KeyboardModifiers, double rMousePosX, double rMousePosY)
+{
+    nlX->setValue(rMousePosX);
+    nlY->setValue(rMousePosY);
+}
+
+void TfrmMain::rcDblClick()
+{
+    showNotice(QStringLiteral("Graph will be copied to clipboard!"));
+    rc->CopyToClipboard(false);
+}
+
+void TfrmMain::nioDiaChange()
+{
+    const Extended D = nioDia->Value();
+    if (!(D > 0))
+        return;
+    nioDiaLen->setValue(nevik::LengthRatio(D, nioLen->Value()));
+    setChartHeight(nevik::ChartHeightFor(rc->width(), nioDiaLen->Value()));
+    rc->Scale1Y().setRangeLow(nevik::toDouble(nevik::div(nevik::mul(D, -1), 2)));
+    rc->Scale1Y().setRangeHigh(nevik::toDouble(nevik::div(D, 2)));
+    rc->ClearGraf();
+}
+
+void TfrmMain::nioLenChange()
+{
+    const Extended L = nioLen->Value();
+    if (!(L > 0))
+        return;
+    if (nioDia->Value() > L)
+        return;
+    nioDiaLen->setValue(nevik::LengthRatio(nioDia->Value(), L));
+    setChartHeight(nevik::ChartHeightFor(rc->width(), nioDiaLen->Value()));
+    rc->Scale1X().setRangeLow(0);
+    rc->Scale1X().setRangeHigh(nevik::toDouble(nioLen->Value()));
+    rc->ClearGraf();
+}
+
+void TfrmMain::nioFrekvensChange()
+{
+    const Extended f = nioFrekvens->Value();
+    if (!(f > 0))
+        return;
+    nioLengde->setValue(nevik::AntennaLength(nioLen->Value()));
+    nioShort->setValue(nevik::HalfWavePercent(nioLengde->Value(), f));
 }

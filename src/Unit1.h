@@ -1,9 +1,92 @@
 #pragma once
+// TfrmMain, the designer's only window.
+//
+// The window holds no state of its own: every number lives in a control and
+// is read back from it at every use. The outline model (src/outline) does all
+// arithmetic; the widgets (src/widgets) know nothing of antennas; the window
+// ties them together, one handler per control event. Every handler runs
+// guarded: a fault ends that handler, leaves what it did before in place and
+// is shown in the error box.
+//
+//   nioDia / nioLen / nioFrekvens --OnChange--> ratio, chart scales and height
+//   btnDraw ---> OutlinePath ---> rc (TRChart) ---> length and percentage
+//   btn1ProCent ---> CoordinateRows ---> memo ---Button2---> TextFile
 
+#include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QFileDialog;
+class QPlainTextEdit;
+class QPushButton;
+class TNumIO2;
+class TNumLab;
+class TRChart;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
+
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    TRChart *rc;
+    TNumIO2 *nioDia;
+    TNumIO2 *nioLen;
+    TNumIO2 *nioFrekvens;
+    TNumIO2 *nioDiaLen;
+    TNumIO2 *nioLengde;
+    TNumIO2 *nioShort;
+    QPlainTextEdit *memo;
+    TNumLab *nlX;
+    TNumLab *nlY;
+    QCheckBox *CheckBox1;
+    QPushButton *btnDraw;
+    QPushButton *btn1ProCent;
+    QPushButton *Button2;
+    QPushButton *btnExit;
+
+    void FormCreate();
+    void FormShow();
+    void btnDrawClick();
+    void btn1ProCentClick();
+    void Button2Click();
+    void btnExitClick();
+    void CheckBox1Click();
+    void rcMouseMoveInChart(bool InChart, Qt::KeyboardModifiers Shift, double rMousePosX,
+                            double rMousePosY);
+    void rcDblClick();
+    void nioDiaChange();
+    void nioLenChange();
+    void nioFrekvensChange();
+
+    // The decimal separator of the saved rows: the regional one when it is a
+    // single character, "." otherwise.
+    QString rowSeparator() const { return m_rowSeparator; }
+    // The name the save dialog offers next.
+    QString saveFileName() const { return m_saveFileName; }
+
+    // The text shown in the error box for an error text.
+    static QString errorBoxText(const QString &message);
+
+protected:
+    // The window's dialogs, kept at the edge so that tests can answer them.
+    virtual void showErrorBox(const QString &text);
+    virtual void showNotice(const QString &text);
+    virtual std::optional<QString> askSaveFileName();
+
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void guarded(const std::function<void()> &handler);
+    void readRowSeparator();
+    void setChartHeight(qint64 height);
+
+    QString m_rowSeparator = QStringLiteral(".");
+    QString m_saveFileName = QStringLiteral("Nevik antenna.txt");
+    bool m_shown = false;
 };
