@@ -1,5 +1,6 @@
 #include "DecimalText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,45 @@ U128 pow10(int n)
     while (n-- > 0)
         p *= 10;
     return p;
+}
+
+// |v| >= 10^16 is a whole number, so its exact digits come from FixedText;
+// they are rounded to 16 significant digits here.
+std::string exponentText(double v, std::string_view separator)
+{
+    std::string digits = FixedText(std::fabs(Extended(v)), 0);
+    int exponent = int(digits.size()) - 1;
+    if (digits.size() > 16) {
+        const bool up = digits[16] >= '5';
+        digits.resize(16);
+        if (up) {
+            auto i = digits.size();
+            while (i > 0 && digits[i - 1] == '9')
+                digits[--i] = '0';
+            if (i == 0) {
+                digits.insert(digits.begin(), '1');
+                digits.pop_back();
+                ++exponent;
+            } else {
+                ++digits[i - 1];
+            }
+        }
+    }
+    digits.erase(digits.find_last_not_of('0') + 1);
+
+    std::string text;
+    if (v < 0)
+        text += '-';
+    text += digits[0];
+    if (digits.size() > 1) {
+        text += separator;
+        text.append(digits, 1);
+    }
+    char buf[8];
+    const auto end = std::to_chars(buf, buf + sizeof buf, exponent).ptr;
+    text += 'E';
+    text.append(buf, end);
+    return text;
 }
 
 } // namespace
@@ -87,6 +127,19 @@ std::string FixedText(Extended v, int decimals, char separator)
         text += separator;
         text += fracDigits;
     }
+    return text;
+}
+
+std::string RowNumberText(double v, std::string_view separator)
+{
+    if (!std::isfinite(v))
+        return FixedText(v, 0);
+    const double a = std::fabs(v);
+    if (a >= 1e16)
+        return exponentText(v, separator);
+    // From 10^15 on the 16 integer digits use up all significant digits.
+    std::string text = a < 1e15 ? FixedText(v, 1) : FixedText(v, 0) + ".0";
+    text.replace(text.find('.'), 1, separator);
     return text;
 }
 
