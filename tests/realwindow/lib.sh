@@ -1,0 +1,390 @@
+# Shared library of the real-window scenarios; a scenario sources it first:
+#
+#   . "$(dirname "$0")/lib.sh"
+#   start_display
+#   start_app
+#   main_window "Nevik antenna shape designer"
+#   s=$(shot start)
+#   expect_eq "data area is white" "$(pixel "$s" 500 241)" "#ffffff"
+#   finish
+#
+# Inputs from the environment (CTest sets them): RW_APP the program, RW_TOOL
+# the rwtool helper, RW_OUT the directory for screenshots and logs. RW_TIMEOUT
+# bounds the whole scenario (seconds, default 60).
+#
+# Coordinates given to move_to/click_at/double_click_at are client pixels of
+# the main window ($RW_WIN, set by main_window).
+# There is no window manager: keyboard input goes to the window that
+# focus_window gave the X focus, and windows are never moved or framed.
+
+set -u
+set -o pipefail
+
+RW_SCENARIO=$(basename "$0" .sh)
+RW_SCENARIO=${RW_SCENARIO#scenario_}
+RW_TIMEOUT=${RW_TIMEOUT:-60}
+
+# Run the whole scenario under timeout(1): on expiry it signals our process
+# group, which holds everything the scenario started, and the traps below
+# still clean up by process id.
+if [[ -z ${RW_UNDER_TIMEOUT:-} ]]; then
+    if command -v timeout >/dev/null; then
+        RW_UNDER_TIMEOUT=1 exec timeout -k 5 "$RW_TIMEOUT" bash "$0" "$@"
+    fi
+fi
+
+RW_FAILED=0
+RW_CHECKS=0
+RW_APP_PID=
+RW_XVFB_PID=
+RW_WIN=
+RW_ENV=()
+
+rw_note() { printf '%s\n' "$*" >&2; }
+
+die() {
+    rw_note "FAIL - $*"
+    RW_FAILED=$((RW_FAILED + 1))
+    exit 1
+}
+
+skip() {
+    rw_note "SKIP - $*"
+    exit 77
+}
+
+need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed"
+    done
+}
+
+[[ -n ${RW_APP:-} && -x ${RW_APP} ]] || die "RW_APP must name the built program (got '${RW_APP:-}'); run through ctest"
+[[ -n ${RW_TOOL:-} && -x ${RW_TOOL} ]] || die "RW_TOOL must name the built rwtool (got '${RW_TOOL:-}'); run through ctest"
+RW_OUT=${RW_OUT:-$PWD/realwindow}
+RW_SHOTS=$RW_OUT/$RW_SCENARIO
+mkdir -p "$RW_SHOTS" || die "cannot create $RW_SHOTS"
+rm -f "$RW_SHOTS"/*.png "$RW_SHOTS"/*.log
+RW_TMP=$(mktemp -d "${TMPDIR:-/tmp}/realwindow.XXXXXX") || die "cannot create a temporary directory"
+mkdir -p "$RW_TMP/home" && mkdir -m 700 "$RW_TMP/run"
+
+# Ends a process we started: TERM, a bounded wait, then KILL.
+rw_stop() {
+    local pid=$1 i
+    [[ -n $pid ]] || return 0
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    kill -TERM "$pid" 2>/dev/null
+    for ((i = 0; i < 60; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+cleanup() {
+    local rc=$?
+    trap - EXIT
+    if ((rc != 0 && rc != 77)) && [[ -s $RW_SHOTS/app.log ]]; then
+        rw_note "--- last lines of $RW_SHOTS/app.log"
+        tail -n 20 "$RW_SHOTS/app.log" >&2
+    fi
+    rw_stop "$RW_APP_PID"
+    rw_stop "$RW_XVFB_PID"
+    rm -rf "$RW_TMP"
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'rw_note "FAIL - scenario $RW_SCENARIO was stopped (timeout after ${RW_TIMEOUT}s?)"; exit 124' TERM INT HUP
+
+# Milliseconds since the epoch, for bounded polling.
+rw_now_ms() {
+    local t=${EPOCHREALTIME/./}
+    echo $((t / 1000))
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; 1 on timeout.
+wait_for() {
+    local limit=$1
+    shift
+    local deadline=$(($(rw_now_ms) + ${limit%.*} * 1000))
+    until "$@"; do
+        (($(rw_now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# --- checks --------------------------------------------------------------
+
+rw_result() {
+    local ok=$1 description=$2 detail=${3:-}
+    RW_CHECKS=$((RW_CHECKS + 1))
+    if ((ok)); then
+        rw_note "ok - $description"
+    else
+        RW_FAILED=$((RW_FAILED + 1))
+        rw_note "FAIL - $description${detail:+ ($detail)}"
+    fi
+}
+
+# check DESCRIPTION COMMAND...: passes when COMMAND succeeds.
+check() {
+    local description=$1
+    shift
+    if "$@"; then rw_result 1 "$description"; else rw_result 0 "$description"; fi
+}
+
+expect_eq() { [[ $2 == "$3" ]]; rw_result $((!$?)) "$1" "got '$2', want '$3'"; }
+expect_ne() { [[ $2 != "$3" ]]; rw_result $((!$?)) "$1" "got '$2', want anything else"; }
+expect_ge() { [[ $2 =~ ^-?[0-9]+$ ]] && (($2 >= $3)); rw_result $((!$?)) "$1" "got '$2', want at least $3"; }
+expect_le() { [[ $2 =~ ^-?[0-9]+$ ]] && (($2 <= $3)); rw_result $((!$?)) "$1" "got '$2', want at most $3"; }
+
+# Ends the scenario: exit 0 only when every check passed.
+finish() {
+    if ((RW_FAILED)); then
+        rw_note "$RW_SCENARIO: $RW_FAILED of $RW_CHECKS checks failed"
+        exit 1
+    fi
+    rw_note "$RW_SCENARIO: all $RW_CHECKS checks passed"
+    exit 0
+}
+
+# --- display and program -------------------------------------------------
+
+# start_display [WxHxDEPTH]: a fresh Xvfb on a free display; exports DISPLAY.
+# The pointer is parked in the screen's bottom-right corner, off the window.
+start_display() {
+    local screen=${1:-1280x1024x24}
+    need Xvfb xdotool
+    local fdfile=$RW_TMP/displayfd n=
+    : >"$fdfile"
+    # -displayfd lets the server pick an unused display and tell us once it
+    # accepts connections; -br gives a black root, so an unpainted window
+    # shows black.
+    Xvfb -displayfd 3 -screen 0 "$screen" -dpi 96 -nolisten tcp -noreset -br \
+        3>"$fdfile" >"$RW_SHOTS/xvfb.log" 2>&1 &
+    RW_XVFB_PID=$!
+    rw_display_ready() {
+        kill -0 "$RW_XVFB_PID" 2>/dev/null || return 0
+        read -r n <"$fdfile" && [[ $n =~ ^[0-9]+$ ]]
+    }
+    wait_for 15 rw_display_ready || die "Xvfb gave no display number within 15 s"
+    kill -0 "$RW_XVFB_PID" 2>/dev/null || die "Xvfb ended at start: $(tail -n 5 "$RW_SHOTS/xvfb.log")"
+    read -r n <"$fdfile"
+    export DISPLAY=:$n
+    export XAUTHORITY=/dev/null
+    RW_SCREEN_W=${screen%%x*}
+    local rest=${screen#*x}
+    RW_SCREEN_H=${rest%%x*}
+    RW_ENV=(env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "HOME=$RW_TMP/home" "XDG_RUNTIME_DIR=$RW_TMP/run"
+        "TMPDIR=$RW_TMP" "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "QT_QPA_PLATFORM=xcb"
+        "QT_ENABLE_HIGHDPI_SCALING=0" "QT_FONT_DPI=96" "QT_ACCESSIBILITY=0" "NO_AT_BRIDGE=1"
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=$RW_TMP/no-bus")
+    xdotool mousemove $((RW_SCREEN_W - 1)) $((RW_SCREEN_H - 1))
+    rw_note "display $DISPLAY ($screen), screenshots in $RW_SHOTS"
+}
+
+# start_app [NAME=VALUE...]: starts the program in a clean environment (the
+# arguments are added to or override it), working directory $RW_TMP/home.
+start_app() {
+    [[ -n ${DISPLAY:-} && -n $RW_XVFB_PID ]] || die "start_app needs start_display first"
+    (cd "$RW_TMP/home" && exec "${RW_ENV[@]}" "$@" "$RW_APP") >"$RW_SHOTS/app.log" 2>&1 &
+    RW_APP_PID=$!
+}
+
+app_running() { [[ -n $RW_APP_PID ]] && kill -0 "$RW_APP_PID" 2>/dev/null; }
+
+# wait_app_exit SECONDS: waits for the program to end and sets
+# $RW_APP_STATUS to its exit status; 1 if it is still running. Not in a
+# subshell: only this shell can collect its child.
+wait_app_exit() {
+    rw_app_gone() { ! app_running; }
+    wait_for "$1" rw_app_gone || return 1
+    RW_APP_STATUS=0
+    wait "$RW_APP_PID" || RW_APP_STATUS=$?
+    RW_APP_PID=
+}
+
+# Visible top-level windows of the program, one id a line.
+app_windows() {
+    timeout 5 xdotool search --onlyvisible --pid "$RW_APP_PID" 2>/dev/null
+}
+
+# Id of the program's visible window whose title is exactly TITLE.
+rw_window_titled() {
+    local title=$1 id
+    for id in $(app_windows); do
+        if [[ $(timeout 5 xdotool getwindowname "$id" 2>/dev/null) == "$title" ]]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# wait_window TITLE [SECONDS]: prints the id of the program's visible window
+# titled exactly TITLE. (xdotool search --name looks only at WM_NAME, which
+# Qt leaves empty for a dialog without a title of its own, so the match goes
+# through getwindowname.)
+wait_window() {
+    local title=$1 limit=${2:-15} found=
+    rw_window_seen() {
+        app_running || return 0
+        found=$(rw_window_titled "$title")
+    }
+    wait_for "$limit" rw_window_seen
+    if [[ -z $found ]]; then
+        app_running || rw_note "the program ended (see $RW_SHOTS/app.log)"
+        return 1
+    fi
+    echo "$found"
+}
+
+# main_window TITLE [SECONDS]: waits for the main window and makes it $RW_WIN,
+# the window the pointer helpers work in and gives it the keyboard focus;
+# ends the scenario if it never comes.
+main_window() {
+    RW_WIN=$(wait_window "$1" "${2:-15}") || die "no window titled '$1' appeared"
+    rw_note "main window $RW_WIN"
+    # What a window manager would do for a newly shown window.
+    focus_window "$RW_WIN"
+}
+
+# wait_window_gone ID [SECONDS]
+wait_window_gone() {
+    local id=$1
+    rw_gone() { ! app_windows | grep -qx "$id"; }
+    wait_for "${2:-10}" rw_gone
+}
+
+# client_geometry ID: prints "X Y W H" of the window's client area on the
+# screen (no window manager, so no frame).
+client_geometry() {
+    local WINDOW X= Y= WIDTH= HEIGHT= SCREEN
+    eval "$(timeout 5 xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+    [[ -n $WIDTH ]] || return 1
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# --- pictures ------------------------------------------------------------
+
+# shot NAME [ID] [rwtool grab options...]: screenshot of window ID (default
+# $RW_WIN, 0 = whole screen) once it has settled, saved as $RW_SHOTS/NAME.png;
+# prints the path. Extra options (--unlike REF X Y W H, --like ...) make it
+# wait for a change first; the return status says whether they were met.
+shot() {
+    local name=$1 id=${2:-$RW_WIN}
+    shift $(($# >= 2 ? 2 : 1))
+    local file=$RW_SHOTS/$name.png rc=0
+    "${RW_ENV[@]}" "$RW_TOOL" grab "$file" "${id:-0}" --painted --settle 250 --timeout 8000 "$@" \
+        2>>"$RW_SHOTS/rwtool.log" || rc=$?
+    rw_note "screenshot: $file"
+    echo "$file"
+    return "$rc"
+}
+
+pixel() { "$RW_TOOL" pixel "$@"; }                 # PNG X Y -> #rrggbb
+count_colour() { "$RW_TOOL" count "$@"; }          # PNG X Y W H COLOUR [TOL] -> n
+image_size() { "$RW_TOOL" size "$1"; }             # PNG -> "W H"
+crop() { "$RW_TOOL" crop "$@"; }                   # PNG X Y W H OUT
+# region_diff A B X Y W H [BX BY]: differing pixels between the region at X,Y
+# of A and the same-sized region of B (at BX,BY, default X,Y).
+region_diff() { "$RW_TOOL" diff "$1" "$3" "$4" "$2" "${7:-$3}" "${8:-$4}" "$5" "$6"; }
+
+# --- pointer and keyboard (real XTEST events) -----------------------------
+
+# move_to X Y: pointer to client pixel X,Y of $RW_WIN. (mousemove --sync
+# hangs when the pointer is already there, so the position is polled.)
+move_to() {
+    [[ -n $RW_WIN ]] || die "move_to needs the main window (main_window)"
+    local x=$1 y=$2 gx gy gw gh
+    read -r gx gy gw gh < <(client_geometry "$RW_WIN") || die "cannot read window geometry"
+    timeout 5 xdotool mousemove $((gx + x)) $((gy + y)) || die "xdotool mousemove failed"
+    rw_pointer_at() {
+        local X Y SCREEN WINDOW
+        eval "$(timeout 5 xdotool getmouselocation --shell)"
+        ((X == gx + x && Y == gy + y))
+    }
+    wait_for 5 rw_pointer_at || die "pointer did not reach $x,$y"
+}
+
+# click_at X Y [BUTTON]
+click_at() {
+    move_to "$1" "$2"
+    timeout 5 xdotool click "${3:-1}" || die "xdotool click failed"
+}
+
+# double_click_at X Y: two clicks 60 ms apart, well inside the double-click
+# interval.
+double_click_at() {
+    move_to "$1" "$2"
+    timeout 5 xdotool click --repeat 2 --delay 60 1 || die "xdotool click failed"
+}
+
+# drag X1 Y1 X2 Y2: left button pressed at X1,Y1, released at X2,Y2.
+drag() {
+    move_to "$1" "$2"
+    timeout 5 xdotool mousedown 1 || die "xdotool mousedown failed"
+    move_to "$3" "$4"
+    timeout 5 xdotool mouseup 1 || die "xdotool mouseup failed"
+}
+
+# focus_window ID: gives ID the X keyboard focus (no window manager, so
+# windowactivate is not available).
+focus_window() {
+    timeout 5 xdotool windowfocus --sync "$1" || die "cannot focus window $1"
+}
+
+# type_keys TEXT: types TEXT into the focused window, one key press a char.
+type_keys() { timeout 20 xdotool type --delay 40 -- "$1" || die "xdotool type failed"; }
+
+# press_key KEY...: key names as xdotool knows them (Return, BackSpace,
+# ctrl+c, Home, shift+End ...).
+press_key() { timeout 20 xdotool key --delay 40 -- "$@" || die "xdotool key failed"; }
+
+# --- clipboard ------------------------------------------------------------
+# Read while the program runs: it owns the selection and bare Xvfb has no
+# clipboard manager. A scenario that uses these calls "need xclip" first.
+
+read_clipboard_targets() {
+    timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null
+}
+
+clipboard_has_target() { read_clipboard_targets | grep -qx -- "$1"; }
+
+# read_clipboard_image OUT [MIMETYPE]: saves the clipboard image; prints OUT.
+read_clipboard_image() {
+    timeout 5 xclip -selection clipboard -t "${2:-image/png}" -o >"$1" 2>/dev/null || return 1
+    [[ -s $1 ]] || return 1
+    rw_note "clipboard image: $1"
+    echo "$1"
+}
+
+read_clipboard_text() {
+    timeout 5 xclip -selection clipboard -t UTF8_STRING -o 2>/dev/null
+}
+
+# The time the clipboard's owner took it; changes with every new copy.
+clipboard_stamp() { timeout 5 xclip -selection clipboard -t TIMESTAMP -o 2>/dev/null; }
+
+# copy_selection: presses Ctrl+C in the focused window, waits until the
+# clipboard really was taken anew (so a stale text is never read) and prints
+# its text.
+copy_selection() {
+    local before
+    before=$(clipboard_stamp)
+    press_key ctrl+c
+    rw_stamp_changed() { [[ $(clipboard_stamp) != "$before" ]]; }
+    wait_for 3 rw_stamp_changed || { rw_note "Ctrl+C put nothing new on the clipboard"; return 1; }
+    read_clipboard_text
+}
+
+# field_text X1 X2 Y: selects a field's whole text by dragging across its box
+# (from X1 to X2 on row Y, client pixels) and prints it, read back through
+# Ctrl+C. The text stays selected, so typing next replaces it.
+field_text() {
+    drag "$1" "$3" "$2" "$3"
+    copy_selection
+}
