@@ -1,12 +1,17 @@
 #pragma once
 // Saving a list of lines as a text file in the locale's charset.
 
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
 #include <stdexcept>
 
-// A save that failed; what() is the message for the error box, in UTF-8.
+// A save that failed; what() is the message for the error box, in UTF-8:
+// "Cannot create file "<absolute path>". <reason>" when the file cannot be
+// created, "Cannot write file "<absolute path>". <reason>" when writing or
+// replacing it fails. The reason is the system's own text for the error,
+// without trailing blanks or full stops.
 class TextFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -18,6 +23,30 @@ QStringList textLines(const QString &plainText);
 
 // Writes every line followed by CR LF, encoded in the charset of the C
 // locale (nl_langinfo(CODESET)); under UTF-8 the file starts with EF BB BF.
+// Characters the charset cannot hold become "?". The name is used as given.
 // The target is replaced only once every byte is written and flushed; on any
 // failure the previous file is left as it was. Throws TextFileError.
 void writeTextLines(const QString &path, const QStringList &lines);
+
+// The steps of replacing a file all at once. Each returns 0 or the errno that
+// stopped it. The default steps drive a QSaveFile; tests override them to
+// make a step fail as a full disk would.
+class SaveSteps {
+public:
+    explicit SaveSteps(const QString &path);
+    virtual ~SaveSteps();
+    SaveSteps(const SaveSteps &) = delete;
+    SaveSteps &operator=(const SaveSteps &) = delete;
+
+    virtual int open();
+    virtual int write(const QByteArray &bytes);
+    virtual int flush(); // down to the disk
+    virtual int commit();
+    virtual void cancel(); // drops what was written; the target stays as it was
+
+private:
+    QSaveFile m_file;
+};
+
+// writeTextLines through the given steps, which must be made for `path`.
+void writeTextLines(const QString &path, const QStringList &lines, SaveSteps &steps);
