@@ -2,13 +2,128 @@
 
 #include "DecimalText.h"
 
-TNumLab::TNumLab(QWidget *parent) : QWidget(parent) {}
-void TNumLab::setValue(double v) { if (v != m_value) { m_value = v; repaint(); } }
-QString TNumLab::displayText() const { return QString::fromStdString(nevik::FixedText(m_value, m_precision)); }
-void TNumLab::setLeftText(const QString &t) { m_leftText = t; }
-void TNumLab::setRightText(const QString &t) { m_rightText = t; }
-void TNumLab::setLeftSpace(int px) { m_leftSpace = px; }
-void TNumLab::setLabelWidth(int px) { m_labelWidth = px; }
-void TNumLab::setPrecision(int n) { m_precision = n; }
-void TNumLab::setOverflowIndicator(const QString &t) { m_overflow = t; }
-void TNumLab::paintEvent(QPaintEvent *) {}
+#include <QPainter>
+
+namespace nevik {
+
+void PaintLoweredBox(QPainter &p, const QRect &box, const QColor &fill)
+{
+    p.fillRect(box, fill);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    const QRect in = box.adjusted(1, 1, -1, -1);
+    if (in.width() < 2 || in.height() < 2)
+        return;
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawLine(in.topLeft(), in.topRight());
+    p.drawLine(in.topLeft(), in.bottomLeft());
+    p.setPen(Qt::white);
+    p.drawLine(in.bottomLeft() + QPoint(1, 0), in.bottomRight());
+    p.drawLine(in.topRight() + QPoint(0, 1), in.bottomRight());
+}
+
+} // namespace nevik
+
+TNumLab::TNumLab(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TNumLab::setValue(double v)
+{
+    if (v == m_value)
+        return;
+    m_value = v;
+    repaint();
+}
+
+QString TNumLab::displayText() const
+{
+    const QString number = QString::fromStdString(nevik::FixedText(m_value, m_precision, '.'));
+    if (fontMetrics().horizontalAdvance(number) > m_labelWidth - 6)
+        return m_overflow;
+    return number;
+}
+
+void TNumLab::setLeftText(const QString &t)
+{
+    if (t == m_leftText)
+        return;
+    m_leftText = t;
+    update();
+}
+
+void TNumLab::setRightText(const QString &t)
+{
+    if (t == m_rightText)
+        return;
+    m_rightText = t;
+    update();
+}
+
+void TNumLab::setLeftSpace(int px)
+{
+    if (px == m_leftSpace)
+        return;
+    m_leftSpace = px;
+    updateGeometry();
+    update();
+}
+
+void TNumLab::setLabelWidth(int px)
+{
+    if (px == m_labelWidth)
+        return;
+    m_labelWidth = px;
+    updateGeometry();
+    update();
+}
+
+void TNumLab::setPrecision(int n)
+{
+    if (n == m_precision)
+        return;
+    m_precision = n;
+    update();
+}
+
+void TNumLab::setOverflowIndicator(const QString &t)
+{
+    if (t == m_overflow)
+        return;
+    m_overflow = t;
+    update();
+}
+
+QRect TNumLab::boxRect() const
+{
+    return QRect(m_leftSpace, 0, m_labelWidth + 2, height());
+}
+
+QSize TNumLab::sizeHint() const
+{
+    const QFontMetrics fm = fontMetrics();
+    return QSize(m_leftSpace + m_labelWidth + 7 + fm.horizontalAdvance(m_rightText), fm.height() + 6);
+}
+
+void TNumLab::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QColor face = palette().color(QPalette::Button);
+    const QColor back = ColorLabBakG.isValid() ? ColorLabBakG : face;
+    p.fillRect(rect(), face);
+
+    const QRect box = boxRect();
+    nevik::PaintLoweredBox(p, box, back);
+
+    p.setPen(ColorLabText);
+    const int flags = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
+    p.drawText(QRect(0, 0, m_leftSpace - 5, height()), flags | Qt::AlignRight, m_leftText);
+    const int right = m_leftSpace + m_labelWidth + 7;
+    p.drawText(QRect(right, 0, qMax(0, width() - right), height()), flags | Qt::AlignLeft, m_rightText);
+
+    const QRect inner = box.adjusted(2, 2, -2, -2);
+    p.setClipRect(inner);
+    p.drawText(inner, Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, displayText());
+}

@@ -5,6 +5,14 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
+namespace nevik {
+// The lowered box of the numeric widgets: a grey outline on `box`, inside it
+// a dark top and left and a white bottom and right edge, the rest filled.
+void PaintLoweredBox(QPainter &p, const QRect &box, const QColor &fill);
+} // namespace nevik
+
 class TNumLab : public QWidget {
     Q_OBJECT
 
@@ -12,7 +20,7 @@ public:
     explicit TNumLab(QWidget *parent = nullptr);
 
     double Value() const { return m_value; }
-    // Stores the number and repaints at once if it changed.
+    // Stores the number and repaints at once (synchronously) if it changed.
     void setValue(double v);
 
     // The number as shown in the box: fixed point with Precision decimals,
@@ -31,6 +39,16 @@ public:
     void setPrecision(int n);
     QString OverflowIndicator() const { return m_overflow; }
     void setOverflowIndicator(const QString &t);
+
+    // The box: x = LeftSpace .. LeftSpace + LabelWidth + 2 (end exclusive)
+    // over the full height.
+    QRect boxRect() const;
+
+    QSize sizeHint() const override;
+
+    // Read at every repaint; call update() after changing one.
+    QColor ColorLabBakG; // button face of the palette when invalid
+    QColor ColorLabText = Qt::black;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
