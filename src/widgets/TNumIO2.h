@@ -1,13 +1,16 @@
 #pragma once
 // TNumIO2: a numeric input field. A caption left of a lowered box, the number
 // in the box, a unit right of it. The number lives only as the box's text;
-// Value parses that text at every read.
+// Value parses that text at every read. Every edit is checked against the
+// field's text rule before it is applied, whatever its source (keys, menu,
+// input method); drops and middle-button pastes are refused.
 
 #include "Extended.h"
 
 #include <QColor>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 
 class TNumIO2 : public QWidget {
@@ -45,13 +48,22 @@ public:
     void setReadOnly(bool on);
 
     // True while Value lies outside RangeLow..RangeHigh (the box then shows
-    // ColorWarnBG with ColorWarnText).
+    // ColorWarnBG with ColorWarnText). Value is compared as a double, the
+    // bounds' own precision, so a typed bound such as 0.1 counts as inside.
     bool isWarning() const;
 
+    // The box: x = LeftSpace .. LeftSpace + TextBoxWidth + 2 (end exclusive)
+    // over the full height.
+    QRect boxRect() const;
+
+    QSize sizeHint() const override;
+
+    // Colours are read at every repaint; call update() after changing one.
     QColor ColorBoxBG = Qt::white;
     QColor ColorBoxText = Qt::black;
     QColor ColorWarnBG = QColor(0xF0, 0xFF, 0x88);
     QColor ColorWarnText = Qt::red;
+    QColor ColorOutText = Qt::black;
 
     QLineEdit *editor() const { return m_edit; }
 
@@ -59,7 +71,25 @@ signals:
     // After every accepted edit by the user, whatever the text then holds.
     void OnChange();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
+    void handleKey(QKeyEvent *e);
+    void moveCaret(int key, Qt::KeyboardModifiers mods);
+    void typeText(const QString &s);
+    void deleteText(bool backwards);
+    void copySelection() const;
+    void cutSelection();
+    void pasteClipboard();
+    bool applyEdit(const QString &newText, int caret, bool removedSelection);
+    void showContextMenu(const QPoint &globalPos);
+    void layoutEditor();
+    void applyEditorColours();
+
     QLineEdit *m_edit;
     QString m_leftText;
     QString m_rightText;
@@ -69,4 +99,5 @@ private:
     double m_rangeLow = 0;
     double m_rangeHigh = 100;
     bool m_readOnly = false;
+    bool m_selectionShown = false; // follows the editor's focus, kept over a popup
 };
