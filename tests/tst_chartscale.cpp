@@ -1,10 +1,259 @@
+#include "ChartScale.h"
+
 #include <QtTest>
 
-class Tst : public QObject {
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+using namespace chart;
+
+Q_DECLARE_METATYPE(chart::ScaleMap)
+
+namespace {
+
+QList<double> list(const std::vector<double> &v) { return QList<double>(v.begin(), v.end()); }
+
+QList<double> steps(double from, double step, int count)
+{
+    QList<double> out;
+    for (int i = 0; i < count; ++i)
+        out << from + i * step;
+    return out;
+}
+
+bool sameValues(const QList<double> &a, const QList<double> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-12 * std::max(1.0, std::fabs(b[i])))
+            return false;
+    return true;
+}
+
+// The default 1004 x 502 chart with margins 50/20/20/40.
+ScaleMap xDefault() { return {{0, 30}, 50, 934, false}; }
+ScaleMap yDefault() { return {{-7.5, 7.5}, 20, 442, true}; }
+
+} // namespace
+
+class TstChartScale : public QObject {
     Q_OBJECT
 private slots:
-    void placeholder() { QSKIP("not written yet"); }
+    void init() { std::setlocale(LC_ALL, "C"); }
+
+    void ticks_data();
+    void ticks();
+    void gridLeavesOutUpperEnd_data();
+    void gridLeavesOutUpperEnd();
+    void labels_data();
+    void labels();
+    void minRange_data();
+    void minRange();
+    void pixels_data();
+    void pixels();
+    void inverse_data();
+    void inverse();
 };
 
-QTEST_MAIN(Tst)
+void TstChartScale::ticks_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("minorStep");
+    QTest::addColumn<QList<double>>("major");
+    QTest::addColumn<double>("firstMinor");
+    QTest::addColumn<int>("minorCount");
+
+    QTest::newRow("length 0..30: step 10, minor 2") << 0.0 << 30.0 << 10.0 << 2.0
+                                                     << steps(0, 10, 4) << 0.0 << 16;
+    QTest::newRow("radius -7.5..7.5: step 2, minor 0.5") << -7.5 << 7.5 << 2.0 << 0.5
+                                                          << steps(-6, 2, 7) << -7.5 << 31;
+    QTest::newRow("start-up 0..90: step 20, minor 5") << 0.0 << 90.0 << 20.0 << 5.0
+                                                       << steps(0, 20, 5) << 0.0 << 19;
+    QTest::newRow("start-up -1..1: step 0.5, minor 0.1") << -1.0 << 1.0 << 0.5 << 0.1
+                                                          << steps(-1, 0.5, 5) << -1.0 << 21;
+    QTest::newRow("width 3 gives step 1") << 0.0 << 3.0 << 1.0 << 0.2 << steps(0, 1, 4) << 0.0 << 16;
+    QTest::newRow("width 6: q at log10 2 keeps step 1") << 0.0 << 6.0 << 1.0 << 0.2
+                                                        << steps(0, 1, 7) << 0.0 << 31;
+    QTest::newRow("width 7: step 2") << 0.0 << 7.0 << 2.0 << 0.5 << steps(0, 2, 4) << 0.0 << 15;
+    QTest::newRow("width 16: step 5") << 0.0 << 16.0 << 5.0 << 1.0 << steps(0, 5, 4) << 0.0 << 17;
+    // log10(0.3 / 3) lies a hair below -1 in extended precision.
+    QTest::newRow("width 0.3: q a hair below -1") << 0.0 << 0.3 << 0.1 << 0.02
+                                                  << steps(0, 0.1, 4) << 0.0 << 16;
+    QTest::newRow("range not on a step") << 1.3 << 8.7 << 2.0 << 0.5 << steps(2, 2, 4) << 1.5 << 15;
+    QTest::newRow("majors within step/1000 outside the range, minors inside")
+        << 0.005 << 30.005 << 10.0 << 2.0 << steps(0, 10, 4) << 2.0 << 15;
+    QTest::newRow("reversed range ticks its span") << 30.0 << 0.0 << 10.0 << 2.0 << steps(0, 10, 4)
+                                                   << 0.0 << 16;
+}
+
+void TstChartScale::ticks()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, step);
+    QFETCH(double, minorStep);
+    QFETCH(QList<double>, major);
+    QFETCH(double, firstMinor);
+    QFETCH(int, minorCount);
+
+    const Ticks t = scaleTicks(low, high, 3);
+    QCOMPARE(t.step, step);
+    QCOMPARE(t.minorStep, minorStep);
+    QVERIFY2(sameValues(list(t.major), major),
+             qPrintable(QString("got %1 major ticks from %2").arg(t.major.size()).arg(t.major.empty() ? 0 : t.major[0])));
+    QCOMPARE(int(t.minor.size()), minorCount);
+    QCOMPARE(t.minor.front(), firstMinor);
+}
+
+void TstChartScale::gridLeavesOutUpperEnd_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QList<double>>("grid");
+
+    QTest::newRow("length 0..30: 0 to 28") << 0.0 << 30.0 << steps(0, 2, 15);
+    QTest::newRow("radius -7.5..7.5: -7.5 to 7.0") << -7.5 << 7.5 << steps(-7.5, 0.5, 30);
+    QTest::newRow("upper end off the ticks keeps the last tick") << 0.0 << 31.0 << steps(0, 2, 16);
+}
+
+void TstChartScale::gridLeavesOutUpperEnd()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QList<double>, grid);
+    QVERIFY(sameValues(list(gridPositions(scaleTicks(low, high, 3), low, high)), grid));
+}
+
+void TstChartScale::labels_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("width 30: one decimal") << 0.0 << 30.0 << QStringList{"0.0", "10.0", "20.0", "30.0"};
+    QTest::newRow("width 15: one decimal")
+        << -7.5 << 7.5 << QStringList{"-6.0", "-4.0", "-2.0", "0.0", "2.0", "4.0", "6.0"};
+    QTest::newRow("width 2: two decimals")
+        << -1.0 << 1.0 << QStringList{"-1.00", "-0.50", "0.00", "0.50", "1.00"};
+    QTest::newRow("width 90: none") << 0.0 << 90.0 << QStringList{"0", "20", "40", "60", "80"};
+    QTest::newRow("width 100: none") << 0.0 << 100.0 << QStringList{"0", "20", "40", "60", "80", "100"};
+    QTest::newRow("width 0.3: two decimals") << 0.0 << 0.3 << QStringList{"0.00", "0.10", "0.20", "0.30"};
+    QTest::newRow("width 0.01: four decimals")
+        << 0.0 << 0.01 << QStringList{"0.0000", "0.0020", "0.0040", "0.0060", "0.0080", "0.0100"};
+    QTest::newRow("zero reached from below has no sign")
+        << -1.0 << 29.0 << QStringList{"0.0", "10.0", "20.0"};
+    QTest::newRow("width 1e-5: exponent form") << 0.0 << 1e-5 << QStringList{"0", "2E-6", "4E-6", "6E-6", "8E-6", "1.0E-5"};
+    QTest::newRow("width 3e6: exponent form") << 0.0 << 3e6 << QStringList{"0", "1E6", "2E6", "3E6"};
+    QTest::newRow("large offset keeps its digits")
+        << 1e9 << 1e9 + 1e6 << QStringList{"1.0000E9", "1.0002E9", "1.0004E9", "1.0006E9", "1.0008E9", "1.0010E9"};
+}
+
+void TstChartScale::labels()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QStringList, texts);
+    const Ticks t = scaleTicks(low, high, 3);
+    QStringList got;
+    for (double v : t.major)
+        got << QString::fromStdString(tickLabel(v, high - low, t.step));
+    QCOMPARE(got, texts);
+}
+
+void TstChartScale::minRange_data()
+{
+    QTest::addColumn<bool>("setLow");
+    QTest::addColumn<double>("v");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+
+    // Starting range 0..30, MinRange 1e-10.
+    QTest::newRow("low well inside") << true << 10.0 << 10.0 << 30.0;
+    QTest::newRow("low beyond high is kept") << true << 40.0 << 40.0 << 30.0;
+    QTest::newRow("low onto high pushes high up") << true << 30.0 << 30.0 << 30.0 + 1e-10;
+    QTest::newRow("low just below high pushes high up") << true << 30.0 - 5e-11 << 30.0 - 5e-11
+                                                        << 30.0 - 5e-11 + 1e-10;
+    QTest::newRow("high well inside") << false << 20.0 << 0.0 << 20.0;
+    QTest::newRow("high below low is kept") << false << -5.0 << 0.0 << -5.0;
+    QTest::newRow("high onto low pushes low down") << false << 0.0 << -1e-10 << 0.0;
+}
+
+void TstChartScale::minRange()
+{
+    QFETCH(bool, setLow);
+    QFETCH(double, v);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    const Range start{0, 30};
+    const Range r = setLow ? withLow(start, v, 1e-10) : withHigh(start, v, 1e-10);
+    QCOMPARE(r.low, low);
+    QCOMPARE(r.high, high);
+}
+
+void TstChartScale::pixels_data()
+{
+    QTest::addColumn<ScaleMap>("map");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("pixel");
+
+    QTest::newRow("x low on the left frame") << xDefault() << 0.0 << 50;
+    QTest::newRow("x high on the right frame") << xDefault() << 30.0 << 984;
+    QTest::newRow("x 10 rounds down from 361.33") << xDefault() << 10.0 << 361;
+    QTest::newRow("y high on the top frame") << yDefault() << 7.5 << 20;
+    QTest::newRow("y low on the bottom frame") << yDefault() << -7.5 << 462;
+    QTest::newRow("y 0 in the middle") << yDefault() << 0.0 << 241;
+
+    const ScaleMap unit{{0, 100}, 50, 100, false}; // one pixel per unit
+    QTest::newRow("half rounds down to even") << unit << 0.5 << 50;
+    QTest::newRow("half rounds up to even") << unit << 1.5 << 52;
+    QTest::newRow("negative half to even") << unit << -51.5 << -2;
+    QTest::newRow("just above a half rounds up") << unit << 0.5000001 << 51;
+    QTest::newRow("far right clamps") << unit << 1e9 << 30000;
+    QTest::newRow("far left clamps") << unit << -1e9 << -30000;
+    QTest::newRow("infinity clamps") << unit << std::numeric_limits<double>::infinity() << 30000;
+    QTest::newRow("NaN goes out of sight") << unit << std::numeric_limits<double>::quiet_NaN()
+                                           << -30000;
+    const ScaleMap down{{0, 100}, 20, 100, true};
+    QTest::newRow("vertical half to even") << down << 99.5 << 20;
+    QTest::newRow("vertical far below clamps") << down << -1e12 << 30000;
+}
+
+void TstChartScale::pixels()
+{
+    QFETCH(ScaleMap, map);
+    QFETCH(double, value);
+    QFETCH(int, pixel);
+    QCOMPARE(map.pixel(value), pixel);
+}
+
+void TstChartScale::inverse_data()
+{
+    QTest::addColumn<ScaleMap>("map");
+    QTest::addColumn<double>("pixel");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("left frame is x low") << xDefault() << 50.0 << 0.0;
+    QTest::newRow("right frame is x high") << xDefault() << 984.0 << 30.0;
+    QTest::newRow("left margin is negative") << xDefault() << 0.0 << -50.0 * 30 / 934;
+    QTest::newRow("right margin beyond high") << xDefault() << 1003.0 << 30 + 19.0 * 30 / 934;
+    QTest::newRow("between pixels, not snapped") << xDefault() << 50.5 << 0.5 * 30 / 934;
+    QTest::newRow("top frame is y high") << yDefault() << 20.0 << 7.5;
+    QTest::newRow("bottom frame is y low") << yDefault() << 462.0 << -7.5;
+    QTest::newRow("top margin above y high") << yDefault() << 0.0 << -7.5 + 462.0 * 15 / 442;
+    QTest::newRow("bottom margin below y low") << yDefault() << 501.0 << -7.5 - 39.0 * 15 / 442;
+}
+
+void TstChartScale::inverse()
+{
+    QFETCH(ScaleMap, map);
+    QFETCH(double, pixel);
+    QFETCH(double, value);
+    QCOMPARE(map.value(pixel), value);
+}
+
+QTEST_MAIN(TstChartScale)
 #include "tst_chartscale.moc"

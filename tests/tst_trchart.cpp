@@ -1,10 +1,654 @@
+#include "TRChart.h"
+
+#include <QClipboard>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QtTest>
 
-class Tst : public QObject {
-    Q_OBJECT
-private slots:
-    void placeholder() { QSKIP("not written yet"); }
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+// Allocation failure on demand, to drive the list's out-of-memory path.
+static bool g_failAllocations = false;
+
+void *operator new(std::size_t n)
+{
+    if (g_failAllocations)
+        throw std::bad_alloc();
+    if (void *p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+Q_DECLARE_METATYPE(GridStyleType)
+
+namespace {
+
+constexpr QSize DefaultSize(1004, 502);
+
+void setRange(TRChartScale &s, double low, double high)
+{
+    s.setRangeHigh(std::max(high, s.RangeHigh()));
+    s.setRangeLow(low);
+    s.setRangeHigh(high);
+}
+
+// The designer's start-up chart: Diameter 15, Length 30.
+void setUpDefault(TRChart &c)
+{
+    c.setMargins(50, 20, 20, 40);
+    c.resize(DefaultSize);
+    setRange(c.Scale1X(), 0, 30);
+    setRange(c.Scale1Y(), -7.5, 7.5);
+}
+
+// A dense outline as the designer draws it: two quarter-cosine runs of
+// points 0.001 apart and the closing lines.
+void appendOutline(TRChart &c)
+{
+    const double R = 7.5, L = 30;
+    double endX = 0, endY = R;
+    for (int side : {1, -1}) {
+        c.MoveTo(0, side * R);
+        c.setDataColor(Qt::blue);
+        for (int i = 0;; ++i) {
+            const double x = i * 0.001;
+            const double y = R * std::cos(x * 90 / L * 0.017453292519943295769);
+            if (!(y > x - (L - R)))
+                break;
+            c.DrawTo(x, side * y);
+            endX = x;
+            endY = y;
+        }
+    }
+    c.MoveTo(endX, endY);
+    c.DrawTo(L, 0);
+    c.DrawTo(endX, -endY);
+}
+
+// Runs a little drawing program: "M x y" pen move, "L x y" line to, "C name"
+// colour, "W n" line width, "P n" pen style, "X lo hi" / "Y lo hi" ranges,
+// "O" a whole outline, "S" ShowGraf.
+void run(TRChart &c, const QString &program)
+{
+    const QStringList t = program.split(' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QString &op = t[i];
+        auto num = [&] { return t[++i].toDouble(); };
+        if (op == "M") {
+            const double x = num();
+            c.MoveTo(x, num());
+        } else if (op == "L") {
+            const double x = num();
+            c.DrawTo(x, num());
+        } else if (op == "C") {
+            c.setDataColor(QColor(t[++i]));
+        } else if (op == "W") {
+            c.setLineWidth(int(num()));
+        } else if (op == "P") {
+            c.setPenStyle(Qt::PenStyle(int(num())));
+        } else if (op == "X" || op == "Y") {
+            const double lo = num();
+            setRange(op == "X" ? c.Scale1X() : c.Scale1Y(), lo, num());
+        } else if (op == "O") {
+            appendOutline(c);
+        } else if (op == "S") {
+            c.ShowGraf();
+        } else {
+            qFatal("bad program step %s", qPrintable(op));
+        }
+    }
+}
+
+QImage rendered(const TRChart &c)
+{
+    QImage image(c.size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    c.render(p, c.rect());
+    return image;
+}
+
+QImage renderedNaive(TRChart &c)
+{
+    c.setNaiveRendering(true);
+    QImage image = rendered(c);
+    c.setNaiveRendering(false);
+    return image;
+}
+
+QImage grabbed(TRChart &c) { return c.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QString("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QString("first difference at (%1, %2): %3 vs %4")
+                    .arg(x).arg(y).arg(QColor(a.pixel(x, y)).name(), QColor(b.pixel(x, y)).name());
+    return {};
+}
+
+int blackIn(const QImage &image, const QRect &r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += image.pixel(x, y) == qRgb(0, 0, 0);
+    return n;
+}
+
+bool noTwoAdjacentBlack(const QImage &image, const QRect &r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (image.pixel(x, y) == qRgb(0, 0, 0) &&
+                ((x < r.right() && image.pixel(x + 1, y) == qRgb(0, 0, 0)) ||
+                 (y < r.bottom() && image.pixel(x, y + 1) == qRgb(0, 0, 0))))
+                return false;
+    return true;
+}
+
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget *w) { w->installEventFilter(this); }
+    QList<QRect> rects;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(e)->rect();
+        return false;
+    }
 };
 
-QTEST_MAIN(Tst)
+enum Action { GridOn, RangeLow, RangeHigh, Show, Clear, PointerMove, Copy };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TstTRChart : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    void defaultPicture_data();
+    void defaultPicture();
+    void labelsAreDrawn();
+    void items_data();
+    void items();
+    void clearGrafEmptiesTheList();
+    void gridStyles_data();
+    void gridStyles();
+    void repaintTiming_data();
+    void repaintTiming();
+    void nothingPaintedBeforeShown();
+    void pointerPosition_data();
+    void pointerPosition();
+    void pointerModifiersPassThrough();
+    void doubleClick_data();
+    void doubleClick();
+    void copyToClipboard();
+    void copyToClipboardBlackWhite();
+    void batchedMatchesNaive_data();
+    void batchedMatchesNaive();
+    void capacityLimitRefusesItem();
+    void failedAllocationRefusesItem();
+    void tallChartCachesOnlyVisiblePart();
+    void keepsMinimumSize();
+};
+
+void TstTRChart::defaultPicture_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QString>("expected"); // "white", "black" or "wind"
+
+    QTest::newRow("data area inside") << QPoint(500, 241) << "white";
+    QTest::newRow("data area next to the left frame") << QPoint(51, 21) << "white";
+    QTest::newRow("data area next to the bottom-right frame") << QPoint(983, 461) << "white";
+    QTest::newRow("frame top-left corner") << QPoint(50, 20) << "black";
+    QTest::newRow("frame left column") << QPoint(50, 300) << "black";
+    QTest::newRow("frame right column 984") << QPoint(984, 300) << "black";
+    QTest::newRow("frame top row") << QPoint(500, 20) << "black";
+    QTest::newRow("frame bottom row 462") << QPoint(500, 462) << "black";
+    QTest::newRow("left margin") << QPoint(49, 310) << "wind";
+    QTest::newRow("right margin") << QPoint(985, 310) << "wind";
+    QTest::newRow("top margin") << QPoint(500, 19) << "wind";
+    QTest::newRow("bottom margin") << QPoint(500, 463) << "wind";
+    QTest::newRow("x major tick at 10, first row") << QPoint(361, 463) << "black";
+    QTest::newRow("x major tick at 10, seventh row") << QPoint(361, 469) << "black";
+    QTest::newRow("x minor tick at 2, fourth row") << QPoint(112, 466) << "black";
+    QTest::newRow("x minor tick at 2 ends after 4") << QPoint(112, 467) << "wind";
+    QTest::newRow("y major tick at 6, sixth column") << QPoint(44, 64) << "black";
+    QTest::newRow("y major tick at 6 ends after 6") << QPoint(43, 64) << "wind";
+    QTest::newRow("y minor tick at 6.5, fourth column") << QPoint(46, 49) << "black";
+    QTest::newRow("y minor tick at 6.5 ends after 4") << QPoint(45, 49) << "wind";
+    QTest::newRow("no grid at start") << QPoint(112, 100) << "white";
+}
+
+void TstTRChart::defaultPicture()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(QString, expected);
+    TRChart c;
+    setUpDefault(c);
+    const QImage image = rendered(c);
+    const QRgb want = expected == "white" ? qRgb(255, 255, 255)
+                      : expected == "black" ? qRgb(0, 0, 0)
+                                            : c.WindColor().rgb();
+    QCOMPARE(QColor(image.pixel(pixel)), QColor(want));
+}
+
+void TstTRChart::labelsAreDrawn()
+{
+    TRChart c;
+    setUpDefault(c);
+    const QImage image = rendered(c);
+    const QRgb wind = c.WindColor().rgb();
+    auto inked = [&](const QRect &r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.pixel(x, y) != wind)
+                    return true;
+        return false;
+    };
+    // "10.0" under its tick, "6.0" left of its tick; nothing between labels.
+    QVERIFY(inked(QRect(341, 470, 41, 20)));
+    QVERIFY(inked(QRect(2, 56, 40, 17)));
+    QVERIFY(!inked(QRect(400, 470, 100, 20)));
+    QVERIFY(!inked(QRect(2, 70, 40, 20)));
+}
+
+void TstTRChart::items_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QColor>("colour");
+
+    const QColor white(Qt::white), blue(Qt::blue), red(Qt::red), black(Qt::black);
+    QTest::newRow("line at y 0 in its colour") << "C blue M 0 0 L 30 0" << QPoint(500, 241) << blue;
+    QTest::newRow("line is about 4 px wide") << "C blue M 0 0 L 30 0" << QPoint(500, 239) << blue;
+    QTest::newRow("line is not wider") << "C blue M 0 0 L 30 0" << QPoint(500, 237) << white;
+    QTest::newRow("frame lies on a line along the top") << "C blue M 0 7.5 L 30 7.5" << QPoint(500, 20)
+                                                         << black;
+    QTest::newRow("line along the top shows under the frame") << "C blue M 0 7.5 L 30 7.5"
+                                                               << QPoint(500, 21) << blue;
+    QTest::newRow("line clipped at the left margin") << "C blue M -10 0 L 40 0" << QPoint(30, 241)
+                                                     << QColor();
+    QTest::newRow("line clipped at the right margin") << "C blue M -10 0 L 40 0" << QPoint(990, 241)
+                                                      << QColor();
+    QTest::newRow("colour before a change") << "C red M 0 0 L 15 0 C blue L 30 0" << QPoint(300, 241)
+                                            << red;
+    QTest::newRow("colour after a change") << "C red M 0 0 L 15 0 C blue L 30 0" << QPoint(700, 241)
+                                           << blue;
+    QTest::newRow("pen move leaves a gap") << "M 0 0 L 10 0 M 20 0 L 30 0" << QPoint(517, 241) << white;
+    QTest::newRow("later items paint over earlier") << "C red M 0 0 L 30 0 C blue M 15 -7 L 15 7"
+                                                    << QPoint(517, 241) << blue;
+}
+
+void TstTRChart::items()
+{
+    QFETCH(QString, program);
+    QFETCH(QPoint, pixel);
+    QFETCH(QColor, colour);
+    TRChart c;
+    setUpDefault(c);
+    run(c, program);
+    const QColor want = colour.isValid() ? colour : c.WindColor();
+    QCOMPARE(QColor(rendered(c).pixel(pixel)), want);
+}
+
+void TstTRChart::clearGrafEmptiesTheList()
+{
+    TRChart c;
+    setUpDefault(c);
+    const QImage empty = rendered(c);
+    run(c, "O O");
+    QVERIFY(c.itemCount() > 0);
+    c.ClearGraf();
+    QCOMPARE(c.itemCount(), std::size_t(0));
+    QCOMPARE(rendered(c), empty);
+    run(c, "C red M 0 0 L 30 0"); // the list works again after clearing
+    QCOMPARE(QColor(rendered(c).pixel(500, 241)), QColor(Qt::red));
+}
+
+void TstTRChart::gridStyles_data()
+{
+    QTest::addColumn<GridStyleType>("style");
+    QTest::addColumn<int>("vertical");   // 0 none, 1 dotted, 2 solid
+    QTest::addColumn<int>("horizontal"); // along the rows
+    QTest::addColumn<bool>("crossing");
+
+    QTest::newRow("gsNone") << gsNone << 0 << 0 << false;
+    QTest::newRow("gsPoints") << gsPoints << 0 << 0 << true;
+    QTest::newRow("gsVertLines") << gsVertLines << 2 << 0 << true;
+    QTest::newRow("gsHorizLines") << gsHorizLines << 0 << 2 << true;
+    QTest::newRow("gsLines") << gsLines << 2 << 2 << true;
+    QTest::newRow("gsHorizDotLines") << gsHorizDotLines << 0 << 1 << false;
+    QTest::newRow("gsVertDotLines") << gsVertDotLines << 1 << 0 << false;
+    QTest::newRow("gsDotLines") << gsDotLines << 1 << 1 << false;
+}
+
+void TstTRChart::gridStyles()
+{
+    QFETCH(GridStyleType, style);
+    QFETCH(int, vertical);
+    QFETCH(int, horizontal);
+    QFETCH(bool, crossing);
+    TRChart c;
+    setUpDefault(c);
+    c.setGridStyle(style);
+    const QImage image = rendered(c);
+
+    // Column of x = 2 between the rows of y = 7 and 6.5, row of y = 7
+    // between the columns of x = 2 and 4.
+    const QRect column(112, 36, 1, 13);
+    const QRect row(113, 35, 61, 1);
+    const int counts[] = {blackIn(image, column), blackIn(image, row)};
+    const int lengths[] = {13, 61};
+    const int expected[] = {vertical, horizontal};
+    for (int i = 0; i < 2; ++i) {
+        if (expected[i] == 0)
+            QCOMPARE(counts[i], 0);
+        else if (expected[i] == 2)
+            QCOMPARE(counts[i], lengths[i]);
+        else
+            QVERIFY2(std::abs(2 * counts[i] - lengths[i]) <= 1, qPrintable(QString::number(counts[i])));
+    }
+    QVERIFY(noTwoAdjacentBlack(image, column) || vertical == 2);
+    QVERIFY(noTwoAdjacentBlack(image, row) || horizontal == 2);
+    if (crossing)
+        QCOMPARE(QColor(image.pixel(112, 35)), QColor(Qt::black));
+    QCOMPARE(blackIn(image, QRect(113, 36, 61, 13)), 0); // between grid lines
+}
+
+void TstTRChart::repaintTiming_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<bool>("whole"); // else the data area only
+    QTest::addColumn<int>("paints");
+
+    QTest::newRow("grid style repaints the whole chart") << GridOn << true << 1;
+    QTest::newRow("range low repaints the whole chart") << RangeLow << true << 1;
+    QTest::newRow("range high repaints the whole chart") << RangeHigh << true << 1;
+    QTest::newRow("ShowGraf repaints the data area") << Show << false << 1;
+    QTest::newRow("ClearGraf repaints the data area") << Clear << false << 1;
+    QTest::newRow("pointer move paints nothing") << PointerMove << false << 0;
+    QTest::newRow("clipboard copy leaves the screen alone") << Copy << false << 0;
+}
+
+void TstTRChart::repaintTiming()
+{
+    QFETCH(Action, action);
+    QFETCH(bool, whole);
+    QFETCH(int, paints);
+    TRChart c;
+    setUpDefault(c);
+    run(c, "O");
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QCoreApplication::processEvents();
+    PaintLog log(&c);
+
+    switch (action) {
+    case GridOn: c.setGridStyle(gsDotLines); break;
+    case RangeLow: c.Scale1X().setRangeLow(1); break;
+    case RangeHigh: c.Scale1Y().setRangeHigh(8); break;
+    case Show: run(c, "O S"); break;
+    case Clear: c.ClearGraf(); break;
+    case PointerMove: QTest::mouseMove(&c, QPoint(300, 200)); break;
+    case Copy: c.CopyToClipboard(false); break;
+    }
+    QCOMPARE(log.rects.size(), paints); // at once: no events were processed
+    if (paints)
+        QCOMPARE(log.rects.front(), whole ? c.rect() : c.dataArea());
+}
+
+void TstTRChart::nothingPaintedBeforeShown()
+{
+    TRChart c;
+    PaintLog log(&c);
+    setUpDefault(c);
+    run(c, "O S");
+    c.setGridStyle(gsDotLines);
+    c.ClearGraf();
+    QCOMPARE(log.rects.size(), 0);
+    QCOMPARE(c.Scale1X().RangeHigh(), 30.0);
+    QCOMPARE(c.GridStyle(), gsDotLines);
+}
+
+void TstTRChart::pointerPosition_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<bool>("inChart");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+
+    QTest::newRow("data area top-left") << QPoint(50, 20) << true << 0.0 << 7.5;
+    QTest::newRow("data area bottom-right") << QPoint(984, 462) << true << 30.0 << -7.5;
+    QTest::newRow("left margin: x negative") << QPoint(10, 241) << false << -40.0 * 30 / 934 << 0.0;
+    QTest::newRow("right of the data area") << QPoint(985, 241) << false << 30 + 30.0 / 934 << 0.0;
+    QTest::newRow("above the data area") << QPoint(50, 19) << false << 0.0 << 7.5 + 15.0 / 442;
+    QTest::newRow("below the data area") << QPoint(984, 463) << false << 30.0 << -7.5 - 15.0 / 442;
+    QTest::newRow("inside, not snapped to pixels or ticks") << QPoint(51, 21) << true << 30.0 / 934
+                                                            << 7.5 - 15.0 / 442;
+}
+
+void TstTRChart::pointerPosition()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(bool, inChart);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    TRChart c;
+    setUpDefault(c);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QSignalSpy spy(&c, &TRChart::OnMouseMoveInChart);
+    QTest::mouseMove(&c, pixel); // no button: arrives through mouse tracking
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy[0][0].toBool(), inChart);
+    QCOMPARE(spy[0][2].toDouble(), x);
+    QCOMPARE(spy[0][3].toDouble(), y);
+}
+
+void TstTRChart::pointerModifiersPassThrough()
+{
+    TRChart c;
+    setUpDefault(c);
+    QSignalSpy spy(&c, &TRChart::OnMouseMoveInChart);
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), QPointF(100, 100), Qt::NoButton,
+                     Qt::NoButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&c, &move);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy[0][1].value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+}
+
+void TstTRChart::doubleClick_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::newRow("in the data area") << QPoint(500, 241);
+    QTest::newRow("in the margin") << QPoint(5, 495);
+}
+
+void TstTRChart::doubleClick()
+{
+    QFETCH(QPoint, pixel);
+    TRChart c;
+    setUpDefault(c);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QSignalSpy spy(&c, &TRChart::OnDblClick);
+    QTest::mouseDClick(&c, Qt::LeftButton, {}, pixel);
+    QCOMPARE(spy.size(), 1);
+}
+
+void TstTRChart::copyToClipboard()
+{
+    TRChart c;
+    setUpDefault(c);
+    c.setGridStyle(gsDotLines);
+    run(c, "O");
+    c.CopyToClipboard(false);
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(copied.size(), DefaultSize);
+    QVERIFY2(firstDifference(copied, rendered(c)).isEmpty(), qPrintable(firstDifference(copied, rendered(c))));
+    QCOMPARE(QColor(copied.pixel(0, 0)), c.WindColor());
+}
+
+void TstTRChart::copyToClipboardBlackWhite()
+{
+    TRChart c;
+    setUpDefault(c);
+    run(c, "C blue M 0 0 L 30 0");
+    c.CopyToClipboard(true);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(QColor(copied.pixel(0, 0)), QColor(Qt::white));
+    QCOMPARE(QColor(copied.pixel(500, 241)), QColor(Qt::black));
+}
+
+void TstTRChart::batchedMatchesNaive_data()
+{
+    QTest::addColumn<QString>("program");
+
+    const QString unit = "X 0 934 Y 0 442 "; // one pixel per unit
+    QTest::newRow("shallow line") << "M 0 0 L 30 2";
+    QTest::newRow("steep line") << "M 10 -7 L 11 7";
+    QTest::newRow("45-degree lines") << unit + "M 100 100 L 300 300 L 500 100";
+    QTest::newRow("zero-length segment inside a run") << "M 5 1 L 5 1 L 10 2";
+    QTest::newRow("one-point run") << "M 5 1 L 5 1";
+    QTest::newRow("run shrinking to one pixel") << "M 5 1 L 5.001 1 L 5.002 1.0001";
+    QTest::newRow("line-to first in the list") << "L 5 1 L 10 2";
+    QTest::newRow("colour change inside a run") << "C blue M 0 0 L 10 3 C red L 20 -3 L 30 0";
+    QTest::newRow("width change inside a run") << "M 0 0 L 10 3 W 1 L 20 -3 W 9 L 30 0";
+    QTest::newRow("move inside a run") << "M 0 0 L 10 3 M 10 -3 L 20 0 L 25 5";
+    QTest::newRow("points at half pixels") << unit + "M 10.5 20.5 L 11.5 21.5 L 400.5 100.5 L 401.5 300.5";
+    QTest::newRow("points outside the data area") << "M -10 -10 L 40 10 L 15 20 L 15 -20";
+    QTest::newRow("points beyond the pixel limit") << "M 0 0 L 1e9 1 L 15 -1e9 L -1e300 0";
+    QTest::newRow("dash pen") << "P 2 M 0 0 L 10 3 L 20 -3 L 30 3";
+    QTest::newRow("dense outline twice") << "O O";
+    QTest::newRow("ShowGraf between items") << "C blue M 0 0 L 10 3 S L 20 -3 S C red L 30 0 S";
+    QTest::newRow("ShowGraf after a move") << "M 0 0 L 10 3 M 10 -3 S L 20 0 S";
+    QTest::newRow("outline after an earlier ShowGraf") << "O S O S M 0 0 S";
+    QTest::newRow("grid under items") << "G O S C red M 0 0 L 30 1";
+}
+
+void TstTRChart::batchedMatchesNaive()
+{
+    QFETCH(QString, program);
+    const bool grid = program.startsWith("G ");
+    if (grid)
+        program.remove(0, 2);
+
+    // Straight through render(), walking the whole list in batches.
+    {
+        TRChart c;
+        setUpDefault(c);
+        c.setGridStyle(grid ? gsDotLines : gsNone);
+        run(c, program);
+        const QImage naive = renderedNaive(c);
+        const QString diff = firstDifference(rendered(c), naive);
+        QVERIFY2(diff.isEmpty(), qPrintable("render: " + diff));
+    }
+    // On screen, through the cache, painting each ShowGraf's new items only.
+    {
+        TRChart c;
+        setUpDefault(c);
+        c.setGridStyle(grid ? gsDotLines : gsNone);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        run(c, program);
+        QVERIFY(!c.cacheImageSize().isEmpty());
+        const QImage screen = grabbed(c); // before the naive render drops the cache
+        const QString diff = firstDifference(screen, renderedNaive(c));
+        QVERIFY2(diff.isEmpty(), qPrintable("cached: " + diff));
+    }
+}
+
+void TstTRChart::capacityLimitRefusesItem()
+{
+    TRChart c;
+    setUpDefault(c);
+    c.setItemCapacityLimit(3);
+    run(c, "C blue M 0 0 L 10 3 L 20 -3");
+    const QImage before = rendered(c);
+    try {
+        c.DrawTo(30, 0);
+        QFAIL("the fourth item was accepted");
+    } catch (const ChartOutOfMemory &e) {
+        QCOMPARE(QString(e.what()), QString("Out of memory"));
+    }
+    QVERIFY_THROWS_EXCEPTION(ChartOutOfMemory, c.MoveTo(30, 0));
+    QCOMPARE(c.itemCount(), std::size_t(3));
+    QCOMPARE(rendered(c), before);
+}
+
+void TstTRChart::failedAllocationRefusesItem()
+{
+    TRChart c;
+    setUpDefault(c);
+    c.MoveTo(0, 0);
+    // Append while allocations fail, until an item needs new storage.
+    int accepted = 0;
+    for (bool refused = false; !refused && accepted < 100000;) {
+        g_failAllocations = true;
+        try {
+            c.DrawTo(accepted * 0.001, 1);
+        } catch (const ChartOutOfMemory &) {
+            refused = true;
+        }
+        g_failAllocations = false;
+        accepted += !refused;
+    }
+    QVERIFY(accepted < 100000);
+    QCOMPARE(c.itemCount(), std::size_t(accepted) + 1);
+
+    TRChart same;
+    setUpDefault(same);
+    same.MoveTo(0, 0);
+    for (int i = 0; i < accepted; ++i)
+        same.DrawTo(i * 0.001, 1);
+    QCOMPARE(rendered(c), rendered(same));
+
+    c.DrawTo(30, 0); // with memory back, the list grows again
+    QCOMPARE(c.itemCount(), std::size_t(accepted) + 2);
+}
+
+void TstTRChart::tallChartCachesOnlyVisiblePart()
+{
+    QWidget window;
+    window.resize(1004, 612);
+    TRChart c(&window);
+    setUpDefault(c);
+    c.setGeometry(0, 0, 1004, 100000);
+    QCOMPARE(c.height(), 100000);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    run(c, "O S");
+    const QSize cache = c.cacheImageSize();
+    QVERIFY(!cache.isEmpty());
+    QVERIFY2(cache.height() <= 612 && cache.width() <= 935,
+             qPrintable(QString("%1 x %2").arg(cache.width()).arg(cache.height())));
+
+    // What is visible is right: the top frame, the outline just under it.
+    const QImage shown = window.grab().toImage();
+    QCOMPARE(QColor(shown.pixel(500, 20)), QColor(Qt::black));
+    QCOMPARE(QColor(shown.pixel(51, 21)), QColor(Qt::blue));
+    QVERIFY(c.cacheImageSize().height() <= 612);
+}
+
+void TstTRChart::keepsMinimumSize()
+{
+    TRChart c;
+    c.resize(100, 50);
+    QCOMPARE(c.size(), QSize(150, 80));
+}
+
+QTEST_MAIN(TstTRChart)
 #include "tst_trchart.moc"

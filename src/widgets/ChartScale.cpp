@@ -1,1 +1,183 @@
 #include "ChartScale.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace chart {
+
+namespace {
+
+constexpr long double Near = 1e-10L;
+constexpr std::size_t MaxTicks = 100000; // guards against a degenerate step
+
+// A step of mantissa * 10^exponent. Tick values are built as k * mantissa
+// scaled by an exact power of ten, so 3 * 0.1 comes out as 0.3, not as
+// 0.30000000000000004.
+struct DecimalStep {
+    long long mantissa;
+    int exponent;
+
+    double value(long long k) const
+    {
+        const double m = double(k * mantissa);
+        if (exponent >= 0)
+            return m * std::pow(10.0, exponent) + 0.0; // + 0.0: no "-0" label
+        return m / std::pow(10.0, -exponent) + 0.0;
+    }
+    double size() const { return value(1); }
+};
+
+// The multiples of `step` from the first one not below `from` up to `to`.
+std::vector<double> multiples(DecimalStep step, long double from, long double to)
+{
+    std::vector<double> out;
+    const long double s = step.size();
+    // Beyond 2^53 steps from zero the multiples are no longer distinct.
+    if (!(std::fabs(from / s) < 9e15L) || !(std::fabs(to / s) < 9e15L))
+        return out;
+    long long k = static_cast<long long>(std::ceil(from / s));
+    while (step.value(k - 1) >= from)
+        --k;
+    while (step.value(k) < from)
+        ++k;
+    for (; step.value(k) <= to && out.size() < MaxTicks; ++k)
+        out.push_back(step.value(k));
+    return out;
+}
+
+} // namespace
+
+Range withLow(Range r, double v, double minRange)
+{
+    if (std::fabs(r.high - v) < minRange)
+        return {v, v + minRange};
+    return {v, r.high};
+}
+
+Range withHigh(Range r, double v, double minRange)
+{
+    if (std::fabs(v - r.low) < minRange)
+        return {v - minRange, v};
+    return {r.low, v};
+}
+
+Ticks scaleTicks(double low, double high, int minTicks)
+{
+    Ticks t;
+    const long double lo = std::min(low, high);
+    const long double hi = std::max(low, high);
+    const long double r = hi - lo;
+    if (!(r > 0) || !std::isfinite(r) || minTicks <= 0)
+        return t;
+
+    const long double q = std::log10(r / minTicks);
+    long double n = std::floor(q);
+    long double f = q - n;
+    // A fraction a hair below 1 means q is the next integer up.
+    if (f < Near) {
+        f = 0;
+    } else if (f > 1 - Near) {
+        f = 0;
+        n += 1;
+    }
+    const int e = static_cast<int>(n);
+    DecimalStep major{1, e};
+    DecimalStep minor{2, e - 1};
+    if (f < std::log10(2.0L) + Near) {
+        major = {1, e};
+        minor = {2, e - 1};
+    } else if (f < std::log10(5.0L) + Near) {
+        major = {2, e};
+        minor = {5, e - 1};
+    } else {
+        major = {5, e};
+        minor = {1, e};
+    }
+    t.step = major.size();
+    t.minorStep = minor.size();
+    t.major = multiples(major, lo - t.step / 1000.0L, hi + t.step / 1000.0L);
+    t.minor = multiples(minor, lo, hi + t.minorStep / 1000.0L);
+    return t;
+}
+
+std::vector<double> gridPositions(const Ticks &ticks, double low, double high)
+{
+    const long double top = std::max(low, high) - ticks.minorStep / 1000.0L;
+    std::vector<double> out;
+    for (double v : ticks.minor)
+        if (v < top)
+            out.push_back(v);
+    return out;
+}
+
+int labelDecimals(double width)
+{
+    const long double r = std::fabs(static_cast<long double>(width));
+    if (!(r < 100) || !(r > 0))
+        return 0;
+    const long double d = 2 - std::nearbyint(std::log(r) / 2.5L);
+    return static_cast<int>(std::clamp(d, 0.0L, 20.0L));
+}
+
+bool usesExponent(double width)
+{
+    const double r = std::fabs(width);
+    return r <= 1e-4 || r >= 1e6;
+}
+
+std::string tickLabel(double v, double width, double step)
+{
+    char buf[128];
+    if (!usesExponent(width)) {
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
+                                       labelDecimals(width));
+        return std::string(buf, res.ptr);
+    }
+    if (v == 0)
+        return "0";
+    // Enough mantissa digits to tell neighbouring ticks apart: 2E-6, 1.0002E9.
+    int digits = 0;
+    if (step > 0 && std::isfinite(v))
+        digits = static_cast<int>(std::floor(std::log10(std::fabs(v))) -
+                                  std::floor(std::log10(step)));
+    digits = std::clamp(digits, 0, 16);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits);
+    std::string text(buf, res.ptr);
+    const auto e = text.find('e');
+    if (e == std::string::npos)
+        return text; // inf or nan
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+    const auto er = std::to_chars(buf, buf + sizeof buf, exponent);
+    return text.substr(0, e) + "E" + std::string(buf, er.ptr);
+}
+
+int toPixel(long double p)
+{
+    if (!(p >= -30000))
+        return -30000;
+    if (p > 30000)
+        return 30000;
+    return static_cast<int>(std::nearbyint(p));
+}
+
+long double ScaleMap::exactPixel(double v) const
+{
+    const long double lo = range.low;
+    const long double hi = range.high;
+    const long double along = downward ? hi - v : v - lo;
+    return first + along * extent / (hi - lo);
+}
+
+double ScaleMap::value(double pixel) const
+{
+    const long double lo = range.low;
+    const long double hi = range.high;
+    const long double along = downward ? (first + extent) - static_cast<long double>(pixel)
+                                       : static_cast<long double>(pixel) - first;
+    return static_cast<double>(lo + along * (hi - lo) / extent);
+}
+
+} // namespace chart

@@ -1,29 +1,521 @@
 #include "TRChart.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
-struct TRChart::Store {};
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <vector>
 
-void TRChartScale::setRangeLow(double v) { m_low = v; m_chart->rangeChanged(); }
-void TRChartScale::setRangeHigh(double v) { m_high = v; m_chart->rangeChanged(); }
-void TRChartScale::setMinRange(double v) { m_minRange = v; }
+#include <unistd.h>
 
-TRChart::TRChart(QWidget *parent) : QWidget(parent), m_store(new Store) {}
-TRChart::~TRChart() { delete m_store; }
-void TRChart::MoveTo(double, double) {}
-void TRChart::DrawTo(double, double) {}
-void TRChart::ShowGraf() {}
-void TRChart::ClearGraf() {}
-std::size_t TRChart::itemCount() const { return 0; }
-void TRChart::setGridStyle(GridStyleType s) { m_gridStyle = s; }
-void TRChart::setMargins(int l, int t, int r, int b) { m_marginLeft = l; m_marginTop = t; m_marginRight = r; m_marginBottom = b; }
-QRect TRChart::dataArea() const { return QRect(QPoint(m_marginLeft, m_marginTop), QPoint(width() - m_marginRight, height() - m_marginBottom)); }
-void TRChart::CopyToClipboard(bool) {}
-void TRChart::render(QPainter &, const QRect &) const {}
-QSize TRChart::minimumSizeHint() const { return {150, 80}; }
+namespace {
+
+// Items live in fixed blocks: growing never copies the list, never needs a
+// second copy of it in memory, and costs 17 bytes per item.
+constexpr std::size_t BlockShift = 12;
+constexpr std::size_t BlockSize = std::size_t(1) << BlockShift;
+
+struct Point {
+    double x;
+    double y;
+};
+
+struct Block {
+    Point points[BlockSize];
+    bool lines[BlockSize]; // false: a pen move
+};
+
+struct Style {
+    QColor color;
+    Qt::PenStyle pen;
+    int width;
+    bool operator==(const Style &) const = default;
+};
+
+struct StyleRun {
+    std::size_t start; // first item of the run
+    std::uint32_t style;
+};
+
+std::size_t defaultCapacityLimit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    const std::size_t perItem = sizeof(Point) + sizeof(bool);
+    if (pages <= 0 || pageSize <= 0)
+        return std::size_t(256) << 20;
+    return std::size_t(pages) / 4 * std::size_t(pageSize) / perItem;
+}
+
+template <class T> void reserveOneMore(std::vector<T> &v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(std::max<std::size_t>(8, 2 * v.size()));
+}
+
+} // namespace
+
+struct TRChart::Store {
+    std::vector<std::unique_ptr<Block>> blocks;
+    std::size_t count = 0;
+    std::size_t limit = defaultCapacityLimit();
+    std::vector<Style> styles;
+    std::vector<StyleRun> runs;
+
+    // The visible part of the data area: background, grid and the first
+    // `painted` items, without the frame (which lies on top of later items).
+    QImage cache;
+    QRect cacheRect;
+    qreal cacheDpr = 0;
+    std::size_t painted = 0;
+    bool cacheValid = false;
+
+    std::vector<QPoint> polyline; // reused between paints
+
+    const Point &point(std::size_t i) const { return blocks[i >> BlockShift]->points[i & (BlockSize - 1)]; }
+    bool isLine(std::size_t i) const { return blocks[i >> BlockShift]->lines[i & (BlockSize - 1)]; }
+    void invalidate()
+    {
+        cacheValid = false;
+        painted = 0;
+    }
+};
+
+struct TRChart::Palette {
+    QColor wind, chart, frame, grid, scale;
+    bool blackWhite;
+};
+
+void TRChartScale::setRangeLow(double v) { setRange(chart::withLow(m_range, v, m_minRange)); }
+void TRChartScale::setRangeHigh(double v) { setRange(chart::withHigh(m_range, v, m_minRange)); }
+
+void TRChartScale::setRange(chart::Range r)
+{
+    if (r == m_range)
+        return;
+    m_range = r;
+    m_chart->pictureChanged();
+}
+
+TRChart::TRChart(QWidget *parent)
+    : QWidget(parent), m_windColor(palette().color(QPalette::Button)), m_store(std::make_unique<Store>())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setMinimumSize(minimumSizeHint());
+}
+
+TRChart::~TRChart() = default;
+
+void TRChart::MoveTo(double x, double y) { append(false, x, y); }
+void TRChart::DrawTo(double x, double y) { append(true, x, y); }
+
+void TRChart::append(bool line, double x, double y)
+{
+    Store &s = *m_store;
+    if (s.count >= s.limit)
+        throw ChartOutOfMemory();
+    const Style style{m_dataColor, m_penStyle, m_lineWidth};
+    const bool newRun = m_styleChanged && (s.runs.empty() || s.styles[s.runs.back().style] != style);
+    // Everything that can fail is allocated before anything is written.
+    try {
+        if (newRun) {
+            reserveOneMore(s.runs);
+            reserveOneMore(s.styles);
+        }
+        if (s.count == s.blocks.size() * BlockSize) {
+            reserveOneMore(s.blocks);
+            s.blocks.push_back(std::unique_ptr<Block>(new Block));
+        }
+    } catch (const std::bad_alloc &) {
+        throw ChartOutOfMemory();
+    }
+    if (newRun) {
+        auto it = std::find(s.styles.begin(), s.styles.end(), style);
+        if (it == s.styles.end())
+            it = s.styles.insert(it, style);
+        s.runs.push_back({s.count, std::uint32_t(it - s.styles.begin())});
+    }
+    m_styleChanged = false;
+    Block &b = *s.blocks[s.count >> BlockShift];
+    b.points[s.count & (BlockSize - 1)] = {x, y};
+    b.lines[s.count & (BlockSize - 1)] = line;
+    ++s.count;
+}
+
+void TRChart::ShowGraf()
+{
+    if (isVisible())
+        repaint(dataArea());
+}
+
+void TRChart::ClearGraf()
+{
+    Store &s = *m_store;
+    s.blocks.clear();
+    s.blocks.shrink_to_fit();
+    s.runs.clear();
+    s.styles.clear();
+    s.count = 0;
+    m_styleChanged = true;
+    s.invalidate();
+    if (isVisible())
+        repaint(dataArea());
+}
+
+std::size_t TRChart::itemCount() const { return m_store->count; }
+std::size_t TRChart::itemCapacityLimit() const { return m_store->limit; }
+void TRChart::setItemCapacityLimit(std::size_t items) { m_store->limit = items; }
+
+std::size_t TRChart::listMemoryBytes() const
+{
+    const Store &s = *m_store;
+    return s.blocks.size() * sizeof(Block) + s.blocks.capacity() * sizeof(s.blocks[0]) +
+           s.styles.capacity() * sizeof(Style) + s.runs.capacity() * sizeof(StyleRun);
+}
+
+void TRChart::setGridStyle(GridStyleType s)
+{
+    if (s == m_gridStyle)
+        return;
+    m_gridStyle = s;
+    pictureChanged();
+}
+
+static void setColor(QColor &member, const QColor &c, TRChart *chart, void (TRChart::*changed)())
+{
+    if (member == c)
+        return;
+    member = c;
+    (chart->*changed)();
+}
+
+void TRChart::setWindColor(const QColor &c) { setColor(m_windColor, c, this, &TRChart::pictureChanged); }
+void TRChart::setChartColor(const QColor &c) { setColor(m_chartColor, c, this, &TRChart::pictureChanged); }
+void TRChart::setChartFrameColor(const QColor &c) { setColor(m_frameColor, c, this, &TRChart::pictureChanged); }
+void TRChart::setGridColor(const QColor &c) { setColor(m_gridColor, c, this, &TRChart::pictureChanged); }
+void TRChart::setColorScale(const QColor &c) { setColor(m_scaleColor, c, this, &TRChart::pictureChanged); }
+
+void TRChart::setMargins(int left, int top, int right, int bottom)
+{
+    if (left == m_marginLeft && top == m_marginTop && right == m_marginRight && bottom == m_marginBottom)
+        return;
+    m_marginLeft = left;
+    m_marginTop = top;
+    m_marginRight = right;
+    m_marginBottom = bottom;
+    setMinimumSize(minimumSizeHint());
+    pictureChanged();
+}
+
+void TRChart::pictureChanged()
+{
+    m_store->invalidate();
+    if (isVisible())
+        repaint();
+}
+
+QRect TRChart::dataArea() const
+{
+    return QRect(QPoint(m_marginLeft, m_marginTop),
+                 QPoint(width() - m_marginRight, height() - m_marginBottom));
+}
+
+chart::ScaleMap TRChart::xMap() const
+{
+    return {m_scaleX.m_range, m_marginLeft, width() - m_marginLeft - m_marginRight, false};
+}
+
+chart::ScaleMap TRChart::yMap() const
+{
+    return {m_scaleY.m_range, m_marginTop, height() - m_marginTop - m_marginBottom, true};
+}
+
+void TRChart::CopyToClipboard(bool BlkWhite)
+{
+    QImage image(size(), QImage::Format_RGB32);
+    if (image.isNull())
+        throw ChartOutOfMemory();
+    {
+        QPainter p(&image);
+        paintControl(p, rect(), false, BlkWhite);
+    }
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+void TRChart::render(QPainter &painter, const QRect &exposed) const
+{
+    paintControl(painter, exposed, false, false);
+}
+
+void TRChart::setNaiveRendering(bool on)
+{
+    if (on == m_naive)
+        return;
+    m_naive = on;
+    m_store->cache = QImage();
+    pictureChanged();
+}
+
+QSize TRChart::cacheImageSize() const
+{
+    return m_store->cacheValid ? m_store->cache.size() : QSize();
+}
+
+QSize TRChart::minimumSizeHint() const
+{
+    return {m_marginLeft + m_marginRight + 80, m_marginTop + m_marginBottom + 20};
+}
+
 QSize TRChart::sizeHint() const { return {400, 300}; }
-void TRChart::paintEvent(QPaintEvent *) {}
-void TRChart::resizeEvent(QResizeEvent *) {}
-void TRChart::mouseMoveEvent(QMouseEvent *) {}
-void TRChart::mouseDoubleClickEvent(QMouseEvent *) { emit OnDblClick(); }
-void TRChart::rangeChanged() {}
+
+void TRChart::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    paintControl(p, event->rect(), !m_naive, false);
+}
+
+void TRChart::resizeEvent(QResizeEvent *event)
+{
+    m_store->invalidate();
+    QWidget::resizeEvent(event);
+}
+
+void TRChart::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF pos = event->position();
+    const QPoint pixel(int(std::floor(pos.x())), int(std::floor(pos.y())));
+    emit OnMouseMoveInChart(dataArea().contains(pixel), event->modifiers(), xMap().value(pos.x()),
+                            yMap().value(pos.y()));
+}
+
+void TRChart::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit OnDblClick();
+}
+
+// --- painting -------------------------------------------------------------
+
+void TRChart::paintControl(QPainter &p, const QRect &exposed, bool cached, bool blackWhite) const
+{
+    const QRect visible = exposed & rect();
+    if (visible.isEmpty())
+        return;
+    const Palette c = blackWhite ? Palette{Qt::white, Qt::white, Qt::black, Qt::black, Qt::black, true}
+                                 : Palette{m_windColor, m_chartColor, m_frameColor, m_gridColor,
+                                           m_scaleColor, false};
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setClipRect(visible, Qt::IntersectClip);
+    p.fillRect(visible, c.wind);
+    paintScales(p, c);
+
+    const QRect area = dataArea();
+    const QRect needed = area & visible;
+    if (!needed.isEmpty()) {
+        p.save();
+        p.setClipRect(needed, Qt::IntersectClip);
+        if (cached && prepareCache(needed, p.device()->devicePixelRatioF()))
+            p.drawImage(m_store->cacheRect.topLeft(), m_store->cache);
+        else
+            paintDataArea(p, needed, c, m_naive);
+        p.setPen(Qt::NoPen);
+        p.fillRect(QRect(area.left(), area.top(), area.width(), 1), c.frame);
+        p.fillRect(QRect(area.left(), area.bottom(), area.width(), 1), c.frame);
+        p.fillRect(QRect(area.left(), area.top(), 1, area.height()), c.frame);
+        p.fillRect(QRect(area.right(), area.top(), 1, area.height()), c.frame);
+        p.restore();
+    }
+    p.restore();
+}
+
+void TRChart::paintScales(QPainter &p, const Palette &c) const
+{
+    const QRect area = dataArea();
+    const QFontMetrics fm(font());
+    p.setFont(font());
+    p.setPen(c.scale);
+
+    const chart::ScaleMap xm = xMap();
+    const chart::Ticks xt = m_scaleX.ticks();
+    const int bottom = area.bottom();
+    for (double v : xt.minor)
+        p.fillRect(QRect(xm.pixel(v), bottom + 1, 1, 4), c.scale);
+    for (double v : xt.major) {
+        const int px = xm.pixel(v);
+        p.fillRect(QRect(px, bottom + 1, 1, 7), c.scale);
+        const QString text = QString::fromStdString(chart::tickLabel(v, m_scaleX.m_range.width(), xt.step));
+        p.drawText(QRect(px - 500, bottom + 7, 1001, fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+    }
+
+    const chart::ScaleMap ym = yMap();
+    const chart::Ticks yt = m_scaleY.ticks();
+    const int left = area.left();
+    for (double v : yt.minor)
+        p.fillRect(QRect(left - 4, ym.pixel(v), 4, 1), c.scale);
+    for (double v : yt.major) {
+        const int py = ym.pixel(v);
+        p.fillRect(QRect(left - 6, py, 6, 1), c.scale);
+        const QString text = QString::fromStdString(chart::tickLabel(v, m_scaleY.m_range.width(), yt.step));
+        p.drawText(QRect(left - 8 - 1000, py - 500, 1000, 1001), Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+}
+
+// Background, grid and items, clipped by the caller to the data area.
+void TRChart::paintDataArea(QPainter &p, const QRect &area, const Palette &c, bool naive) const
+{
+    p.fillRect(area, c.chart);
+    paintGrid(p, c);
+    paintItems(p, 0, m_store->count, c.blackWhite, naive);
+}
+
+void TRChart::paintGrid(QPainter &p, const Palette &c) const
+{
+    if (m_gridStyle == gsNone)
+        return;
+    const QRect area = dataArea();
+    std::vector<int> columns, rows;
+    const chart::Ticks xt = m_scaleX.ticks();
+    for (double v : chart::gridPositions(xt, m_scaleX.RangeLow(), m_scaleX.RangeHigh()))
+        columns.push_back(xMap().pixel(v));
+    const chart::Ticks yt = m_scaleY.ticks();
+    for (double v : chart::gridPositions(yt, m_scaleY.RangeLow(), m_scaleY.RangeHigh()))
+        rows.push_back(yMap().pixel(v));
+
+    if (m_gridStyle == gsPoints) {
+        for (int x : columns)
+            for (int y : rows)
+                p.fillRect(QRect(x, y, 1, 1), c.grid);
+        return;
+    }
+    const bool vertical = m_gridStyle == gsVertLines || m_gridStyle == gsLines ||
+                          m_gridStyle == gsVertDotLines || m_gridStyle == gsDotLines;
+    const bool horizontal = m_gridStyle == gsHorizLines || m_gridStyle == gsLines ||
+                            m_gridStyle == gsHorizDotLines || m_gridStyle == gsDotLines;
+    const bool dotted = m_gridStyle == gsHorizDotLines || m_gridStyle == gsVertDotLines ||
+                        m_gridStyle == gsDotLines;
+    if (!dotted) {
+        if (vertical)
+            for (int x : columns)
+                p.fillRect(QRect(x, area.top(), 1, area.height()), c.grid);
+        if (horizontal)
+            for (int y : rows)
+                p.fillRect(QRect(area.left(), y, area.width(), 1), c.grid);
+        return;
+    }
+    // One pixel on, one off, starting at the data area's top and left edge.
+    QPen pen(c.grid, 1, Qt::CustomDashLine, Qt::FlatCap);
+    pen.setDashPattern({1, 1});
+    p.setPen(pen);
+    if (vertical)
+        for (int x : columns)
+            p.drawLine(QPoint(x, area.top()), QPoint(x, area.bottom()));
+    if (horizontal)
+        for (int y : rows)
+            p.drawLine(QPoint(area.left(), y), QPoint(area.right(), y));
+}
+
+// Paints items [from, to) in list order. A line item starts at the previous
+// item's point, whatever that item's style. Each run of solid line items in
+// one style becomes one polyline with repeated pixels dropped; raster output
+// is the same as one drawLine per item, except that a run shrunk to a single
+// pixel must be given as two points to be drawn at all.
+void TRChart::paintItems(QPainter &p, std::size_t from, std::size_t to, bool blackWhite,
+                         bool naive) const
+{
+    Store &s = *m_store;
+    if (from >= to)
+        return;
+    const chart::ScaleMap xm = xMap();
+    const chart::ScaleMap ym = yMap();
+    auto map = [&](std::size_t i) {
+        const Point &pt = s.point(i);
+        return QPoint(xm.pixel(pt.x), ym.pixel(pt.y));
+    };
+
+    std::vector<QPoint> &poly = s.polyline;
+    poly.clear();
+    auto flush = [&] {
+        if (poly.size() == 1)
+            poly.push_back(poly.front());
+        if (!poly.empty())
+            p.drawPolyline(poly.data(), int(poly.size()));
+        poly.clear();
+    };
+
+    auto run = std::upper_bound(s.runs.begin(), s.runs.end(), from,
+                                [](std::size_t i, const StyleRun &r) { return i < r.start; }) - 1;
+    QPoint pen = from > 0 ? map(from - 1) : QPoint();
+    bool havePen = from > 0;
+    for (std::size_t i = from; i < to; ++run) {
+        const std::size_t runEnd = run + 1 == s.runs.end() ? to : std::min(to, (run + 1)->start);
+        const Style &st = s.styles[run->style];
+        p.setPen(QPen(blackWhite ? QColor(Qt::black) : st.color, st.width, st.pen, Qt::RoundCap,
+                      Qt::RoundJoin));
+        const bool batch = !naive && st.pen == Qt::SolidLine;
+        for (; i < runEnd; ++i) {
+            const QPoint q = map(i);
+            if (!s.isLine(i)) {
+                if (batch)
+                    flush();
+                pen = q;
+                havePen = true;
+                continue;
+            }
+            const QPoint start = havePen ? pen : q;
+            if (!batch) {
+                p.drawLine(start, q);
+            } else {
+                if (poly.empty())
+                    poly.push_back(start);
+                if (poly.back() != q)
+                    poly.push_back(q);
+            }
+            pen = q;
+            havePen = true;
+        }
+        if (batch)
+            flush();
+    }
+}
+
+// Makes the cache cover `area` at this pixel ratio and hold every item.
+// False when no image could be allocated: the caller then paints directly.
+bool TRChart::prepareCache(const QRect &area, qreal dpr) const
+{
+    Store &s = *m_store;
+    if (!s.cacheValid || s.cacheDpr != dpr || !s.cacheRect.contains(area)) {
+        s.invalidate();
+        s.cache = QImage();
+        const QRect want = dataArea() & (visibleRegion().boundingRect() | area);
+        const QSize device(int(std::ceil(want.width() * dpr)), int(std::ceil(want.height() * dpr)));
+        QImage image(device, QImage::Format_RGB32);
+        if (image.isNull())
+            return false;
+        image.setDevicePixelRatio(dpr);
+        s.cache = std::move(image);
+        s.cacheRect = want;
+        s.cacheDpr = dpr;
+        s.cacheValid = true;
+        QPainter cp(&s.cache);
+        cp.setRenderHint(QPainter::Antialiasing, false);
+        cp.translate(-want.topLeft());
+        cp.fillRect(want, m_chartColor);
+        paintGrid(cp, Palette{m_windColor, m_chartColor, m_frameColor, m_gridColor, m_scaleColor, false});
+    }
+    if (s.painted < s.count) {
+        QPainter cp(&s.cache);
+        cp.setRenderHint(QPainter::Antialiasing, false);
+        cp.translate(-s.cacheRect.topLeft());
+        paintItems(cp, s.painted, s.count, false, false);
+        s.painted = s.count;
+    }
+    return true;
+}

@@ -3,6 +3,12 @@
 // lines, each with its own colour, pen style and width) and paints it through
 // a horizontal and a vertical linear scale, inside margins, on a framed data
 // area with an optional grid.
+//
+// The data area's picture (background, grid, items) is kept in an image that
+// covers only the visible part of the data area. Items only ever append, so
+// showing new items paints just those onto the image; the whole list is
+// walked again only when the image is invalid (clear, grid, range, margins,
+// size or pixel ratio changed).
 
 #include "ChartScale.h"
 
@@ -10,8 +16,10 @@
 #include <QWidget>
 
 #include <cstddef>
-#include <stdexcept>
+#include <memory>
+#include <new>
 
+class QPainter;
 class TRChart;
 
 enum GridStyleType {
@@ -25,32 +33,35 @@ enum GridStyleType {
     gsDotLines
 };
 
-// Raised when the drawing list cannot grow; the list is left as it was.
-class ChartOutOfMemory : public std::runtime_error {
+// Raised when the drawing list cannot grow, or the clipboard image cannot be
+// allocated; the list is left as it was. Building it allocates nothing.
+class ChartOutOfMemory : public std::bad_alloc {
 public:
-    ChartOutOfMemory() : std::runtime_error("Out of memory") {}
+    const char *what() const noexcept override { return "Out of memory"; }
 };
 
 // One of the chart's scales (Scale1X along the bottom, Scale1Y along the
-// left). Setting a range end repaints the chart at once.
+// left). A range end that changes repaints the chart at once.
 class TRChartScale {
 public:
-    double RangeLow() const { return m_low; }
-    double RangeHigh() const { return m_high; }
+    double RangeLow() const { return m_range.low; }
+    double RangeHigh() const { return m_range.high; }
     double MinRange() const { return m_minRange; }
     int MinTicks() const { return m_minTicks; }
 
     void setRangeLow(double v);
     void setRangeHigh(double v);
-    void setMinRange(double v);
+    void setMinRange(double v) { m_minRange = v; }
+
+    chart::Ticks ticks() const { return chart::scaleTicks(m_range.low, m_range.high, m_minTicks); }
 
 private:
     friend class TRChart;
-    TRChartScale(TRChart *chart, double low, double high) : m_chart(chart), m_low(low), m_high(high) {}
+    TRChartScale(TRChart *chart, double low, double high) : m_chart(chart), m_range{low, high} {}
+    void setRange(chart::Range r);
 
     TRChart *m_chart;
-    double m_low;
-    double m_high;
+    chart::Range m_range;
     double m_minRange = 1e-10;
     int m_minTicks = 3;
 };
@@ -71,19 +82,39 @@ public:
     // Both throw ChartOutOfMemory, leaving the list intact, when it cannot grow.
     void MoveTo(double x, double y);
     void DrawTo(double x, double y);
+    // Paints the items appended since the last paint and shows the data area.
     void ShowGraf();
     void ClearGraf();
     std::size_t itemCount() const;
 
+    // The list refuses to grow beyond this many items. The default is a
+    // quarter of the physical memory.
+    std::size_t itemCapacityLimit() const;
+    void setItemCapacityLimit(std::size_t items);
+    // Bytes the list holds, allocated but unused space included.
+    std::size_t listMemoryBytes() const;
+
+    // Style of the items appended from now on.
     QColor DataColor() const { return m_dataColor; }
-    void setDataColor(const QColor &c) { m_dataColor = c; }
+    void setDataColor(const QColor &c) { m_dataColor = c; m_styleChanged = true; }
     Qt::PenStyle PenStyle() const { return m_penStyle; }
-    void setPenStyle(Qt::PenStyle s) { m_penStyle = s; }
+    void setPenStyle(Qt::PenStyle s) { m_penStyle = s; m_styleChanged = true; }
     int LineWidth() const { return m_lineWidth; }
-    void setLineWidth(int w) { m_lineWidth = w; }
+    void setLineWidth(int w) { m_lineWidth = w; m_styleChanged = true; }
 
     GridStyleType GridStyle() const { return m_gridStyle; }
     void setGridStyle(GridStyleType s);
+
+    QColor WindColor() const { return m_windColor; }
+    void setWindColor(const QColor &c);
+    QColor ChartColor() const { return m_chartColor; }
+    void setChartColor(const QColor &c);
+    QColor ChartFrameColor() const { return m_frameColor; }
+    void setChartFrameColor(const QColor &c);
+    QColor GridColor() const { return m_gridColor; }
+    void setGridColor(const QColor &c);
+    QColor ColorScale() const { return m_scaleColor; }
+    void setColorScale(const QColor &c);
 
     int MarginLeft() const { return m_marginLeft; }
     int MarginRight() const { return m_marginRight; }
@@ -93,17 +124,28 @@ public:
 
     // The data area in widget pixels, both ends included.
     QRect dataArea() const;
+    // Value <-> pixel maps of the current ranges and size.
+    chart::ScaleMap xMap() const;
+    chart::ScaleMap yMap() const;
 
-    // Renders the whole control in colour into an image of the control's
-    // size and puts it on the clipboard. Throws ChartOutOfMemory when the
-    // image cannot be allocated. BlkWhite true would render black on white.
+    // Renders the whole control afresh into an image of the control's size
+    // and puts it on the clipboard, in colour or, with BlkWhite, black on
+    // white. Throws ChartOutOfMemory when the image cannot be allocated.
     void CopyToClipboard(bool BlkWhite);
 
     // The one paint routine: draws the whole control (or the part inside
-    // `exposed`, in widget pixels) into any painter. Screen, clipboard and
-    // tests all use it.
+    // `exposed`, in widget pixels) into any painter, walking the whole list.
+    // The screen goes through the same routine with the cached image.
     void render(QPainter &painter, const QRect &exposed) const;
     using QWidget::render;
+
+    // Test and benchmark seams. Naive rendering paints every line item with
+    // its own drawLine and keeps no cache: the reference picture the batched
+    // painter must match. cacheImageSize() is the cached image's size in
+    // device pixels (empty when there is none).
+    void setNaiveRendering(bool on);
+    bool naiveRendering() const { return m_naive; }
+    QSize cacheImageSize() const;
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -121,19 +163,36 @@ protected:
 
 private:
     friend class TRChartScale;
-    void rangeChanged();
+    struct Store;
+    struct Palette;
+
+    void append(bool line, double x, double y);
+    void pictureChanged(); // invalidates the cache and repaints everything
+    void paintControl(QPainter &p, const QRect &exposed, bool cached, bool blackWhite) const;
+    void paintScales(QPainter &p, const Palette &c) const;
+    void paintDataArea(QPainter &p, const QRect &area, const Palette &c, bool naive) const;
+    void paintGrid(QPainter &p, const Palette &c) const;
+    void paintItems(QPainter &p, std::size_t from, std::size_t to, bool blackWhite,
+                    bool naive) const;
+    bool prepareCache(const QRect &area, qreal dpr) const;
 
     TRChartScale m_scaleX{this, 0, 90};
     TRChartScale m_scaleY{this, -1, 1};
     QColor m_dataColor = Qt::black;
     Qt::PenStyle m_penStyle = Qt::SolidLine;
     int m_lineWidth = 4;
+    bool m_styleChanged = true; // the next item may open a new style run
     GridStyleType m_gridStyle = gsNone;
+    QColor m_windColor;
+    QColor m_chartColor = Qt::white;
+    QColor m_frameColor = Qt::black;
+    QColor m_gridColor = Qt::black;
+    QColor m_scaleColor = Qt::black;
     int m_marginLeft = 50;
     int m_marginRight = 20;
     int m_marginTop = 20;
     int m_marginBottom = 40;
+    bool m_naive = false;
 
-    struct Store;
-    Store *m_store; // the drawing list and the cached picture
+    std::unique_ptr<Store> m_store; // the drawing list and the cached picture
 };
