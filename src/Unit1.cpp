@@ -268,7 +268,15 @@ void TfrmMain::changeEvent(QEvent *event)
 
 void TfrmMain::readRowSeparator()
 {
-    const QString point = QLocale::system().decimalPoint();
+    // The numeric locale as Qt's system locale derives it on Unix. Qt reads
+    // it once per process, so a settings change would otherwise never show.
+    QByteArray name = qgetenv("LC_ALL");
+    if (name.isEmpty())
+        name = qgetenv("LC_NUMERIC");
+    if (name.isEmpty())
+        name = qgetenv("LANG");
+    const QLocale numeric = name.isEmpty() ? QLocale::system() : QLocale(QString::fromLatin1(name));
+    const QString point = numeric.decimalPoint();
     m_rowSeparator = point.size() == 1 ? point : QStringLiteral(".");
 }
 
