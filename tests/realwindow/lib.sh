@@ -65,7 +65,7 @@ need() {
 RW_OUT=${RW_OUT:-$PWD/realwindow}
 RW_SHOTS=$RW_OUT/$RW_SCENARIO
 mkdir -p "$RW_SHOTS" || die "cannot create $RW_SHOTS"
-rm -f "$RW_SHOTS"/*.png "$RW_SHOTS"/*.log
+rm -f "$RW_SHOTS"/*
 RW_TMP=$(mktemp -d "${TMPDIR:-/tmp}/realwindow.XXXXXX") || die "cannot create a temporary directory"
 mkdir -p "$RW_TMP/home" && mkdir -m 700 "$RW_TMP/run"
 
@@ -101,7 +101,7 @@ trap 'rw_note "FAIL - scenario $RW_SCENARIO was stopped (timeout after ${RW_TIME
 
 # Milliseconds since the epoch, for bounded polling.
 rw_now_ms() {
-    local t=${EPOCHREALTIME/./}
+    local t=${EPOCHREALTIME//[!0-9]/}   # the separator follows the locale
     echo $((t / 1000))
 }
 
@@ -252,6 +252,19 @@ main_window() {
     focus_window "$RW_WIN"
 }
 
+# wait_other_window [SECONDS]: prints the id of a visible window of the
+# program other than $RW_WIN (a dialog whose title is the system's choice).
+wait_other_window() {
+    local found=
+    rw_other_seen() {
+        app_running || return 0
+        found=$(app_windows | grep -vx -- "$RW_WIN" | head -n 1)
+        [[ -n $found ]]
+    }
+    wait_for "${1:-10}" rw_other_seen
+    [[ -n $found ]] && echo "$found"
+}
+
 # wait_window_gone ID [SECONDS]
 wait_window_gone() {
     local id=$1
@@ -387,4 +400,22 @@ copy_selection() {
 field_text() {
     drag "$1" "$3" "$2" "$3"
     copy_selection
+}
+
+# --- files -----------------------------------------------------------------
+
+# wait_file FILE [SECONDS]: waits until FILE exists, is not empty and its size
+# has held still for 200 ms (the program may still be writing it).
+wait_file() {
+    local file=$1 last=-1
+    rw_file_done() {
+        local size
+        size=$(stat -c %s -- "$file" 2>/dev/null) || return 1
+        ((size > 0)) || return 1
+        [[ $size == "$last" ]] && return 0
+        last=$size
+        sleep 0.15
+        return 1
+    }
+    wait_for "${2:-5}" rw_file_done
 }

@@ -10,8 +10,10 @@ before=$(shot before-copy)
 double_click_at 500 250
 notice=$(wait_window "antenna-designer" 10) || die "no notice titled 'antenna-designer' appeared"
 rw_note "notice window $notice"
-shot notice 0 >/dev/null
 check "nothing is on the clipboard while the notice is open" eval '! clipboard_has_target image/png'
+click_at $((921 + 37)) $((579 + 12))   # Exit, blocked by the modal notice
+shot notice 0 >/dev/null
+check "the notice is modal: Exit does nothing meanwhile" app_running
 
 focus_window "$notice"
 press_key Return
