@@ -521,6 +521,9 @@ void TstTRChart::batchedMatchesNaive_data()
     QTest::newRow("shallow line") << "M 0 0 L 30 2";
     QTest::newRow("steep line") << "M 10 -7 L 11 7";
     QTest::newRow("45-degree lines") << unit + "M 100 100 L 300 300 L 500 100";
+    QTest::newRow("straight continuation along a row") << unit + "M 100 100 L 110 100 L 111 100 L 200 100";
+    QTest::newRow("reversal along a row") << unit + "M 100 100 L 200 100 L 150 100";
+    QTest::newRow("column continuation, then reversal") << unit + "M 300 50 L 300 60 L 300 200 L 300 100";
     QTest::newRow("zero-length segment inside a run") << "M 5 1 L 5 1 L 10 2";
     QTest::newRow("one-point run") << "M 5 1 L 5 1";
     QTest::newRow("run shrinking to one pixel") << "M 5 1 L 5.001 1 L 5.002 1.0001";
@@ -531,6 +534,8 @@ void TstTRChart::batchedMatchesNaive_data()
     QTest::newRow("points at half pixels") << unit + "M 10.5 20.5 L 11.5 21.5 L 400.5 100.5 L 401.5 300.5";
     QTest::newRow("points outside the data area") << "M -10 -10 L 40 10 L 15 20 L 15 -20";
     QTest::newRow("points beyond the pixel limit") << "M 0 0 L 1e9 1 L 15 -1e9 L -1e300 0";
+    QTest::newRow("one-pixel pen paints zero-length lines") << "W 1 M 5 1 L 5 1 L 10 2 L 10.001 2 M 20 0 L 20 0";
+    QTest::newRow("cosmetic pen") << "W 0 M 5 1 L 5 1 L 10 2 L 10.001 2";
     QTest::newRow("dash pen") << "P 2 M 0 0 L 10 3 L 20 -3 L 30 3";
     QTest::newRow("dense outline twice") << "O O";
     QTest::newRow("ShowGraf between items") << "C blue M 0 0 L 10 3 S L 20 -3 S C red L 30 0 S";
@@ -555,6 +560,24 @@ void TstTRChart::batchedMatchesNaive()
         const QImage naive = renderedNaive(c);
         const QString diff = firstDifference(rendered(c), naive);
         QVERIFY2(diff.isEmpty(), qPrintable("render: " + diff));
+    }
+    // At twice the pixel density, where a one-pixel pen is two device pixels.
+    {
+        TRChart c;
+        setUpDefault(c);
+        c.setGridStyle(grid ? gsDotLines : gsNone);
+        run(c, program);
+        auto atDensity2 = [&] {
+            QImage image(c.size() * 2, QImage::Format_RGB32);
+            image.setDevicePixelRatio(2);
+            QPainter p(&image);
+            c.render(p, c.rect());
+            return image;
+        };
+        const QImage batched = atDensity2();
+        c.setNaiveRendering(true);
+        const QString diff = firstDifference(batched, atDensity2());
+        QVERIFY2(diff.isEmpty(), qPrintable("density 2: " + diff));
     }
     // On screen, through the cache, painting each ShowGraf's new items only.
     {
@@ -626,6 +649,7 @@ void TstTRChart::tallChartCachesOnlyVisiblePart()
     window.resize(1004, 612);
     TRChart c(&window);
     setUpDefault(c);
+    c.setGridStyle(gsDotLines);
     c.setGeometry(0, 0, 1004, 100000);
     QCOMPARE(c.height(), 100000);
     window.show();

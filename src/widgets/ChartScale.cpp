@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace chart {
 
@@ -160,7 +161,21 @@ int toPixel(long double p)
         return -30000;
     if (p > 30000)
         return 30000;
-    return static_cast<int>(std::nearbyint(p));
+    // nearbyintl costs more than the rest of the mapping together; with
+    // |p| <= 30000 the fraction below is exact in the 64-bit mantissa.
+    long long i = static_cast<long long>(static_cast<double>(p));
+    long double fraction = p - i;
+    while (fraction < 0) {
+        --i;
+        fraction += 1;
+    }
+    while (fraction >= 1) {
+        ++i;
+        fraction -= 1;
+    }
+    if (fraction > 0.5L || (fraction == 0.5L && (i & 1)))
+        ++i;
+    return static_cast<int>(i);
 }
 
 long double ScaleMap::exactPixel(double v) const
@@ -169,6 +184,16 @@ long double ScaleMap::exactPixel(double v) const
     const long double hi = range.high;
     const long double along = downward ? hi - v : v - lo;
     return first + along * extent / (hi - lo);
+}
+
+FastPixelMap::FastPixelMap(const ScaleMap &map)
+    : m_map(map), m_low(map.range.low), m_high(map.range.high), m_first(map.first),
+      m_scale(map.extent / (map.range.high - map.range.low)), m_downward(map.downward)
+{
+    // Without a finite, non-zero scale the estimate means nothing: every
+    // value takes the extended path.
+    if (!std::isfinite(m_scale) || m_scale == 0)
+        m_first = std::numeric_limits<double>::quiet_NaN();
 }
 
 double ScaleMap::value(double pixel) const

@@ -61,4 +61,34 @@ struct ScaleMap {
     double value(double pixel) const;
 };
 
+// ScaleMap::pixel for many values: a double estimate decides the pixel
+// unless it lies too close to a half for its error to be ruled out; then the
+// extended computation decides. The result is always ScaleMap::pixel's.
+class FastPixelMap {
+public:
+    explicit FastPixelMap(const ScaleMap &map);
+    int pixel(double v) const
+    {
+        const double along = m_downward ? m_high - v : v - m_low;
+        const double p = m_first + along * m_scale;
+        if (p > -29999 && p < 29999) {
+            // p + 30000 is positive: truncation is the floor, give or take
+            // a rounding that leaves d just outside 0..1, harmless here.
+            const double f = static_cast<double>(static_cast<long long>(p + 30000)) - 30000;
+            const double d = p - f;
+            if (d < 0.5 - Margin)
+                return static_cast<int>(f);
+            if (d > 0.5 + Margin)
+                return static_cast<int>(f) + 1;
+        }
+        return m_map.pixel(v);
+    }
+
+private:
+    static constexpr double Margin = 1e-6;
+    ScaleMap m_map;
+    double m_low, m_high, m_first, m_scale;
+    bool m_downward;
+};
+
 } // namespace chart

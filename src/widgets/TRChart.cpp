@@ -76,7 +76,7 @@ struct TRChart::Store {
     std::size_t painted = 0;
     bool cacheValid = false;
 
-    std::vector<QPoint> polyline; // reused between paints
+    std::vector<QLine> lines; // reused between paints
 
     const Point &point(std::size_t i) const { return blocks[i >> BlockShift]->points[i & (BlockSize - 1)]; }
     bool isLine(std::size_t i) const { return blocks[i >> BlockShift]->lines[i & (BlockSize - 1)]; }
@@ -303,14 +303,19 @@ void TRChart::mouseDoubleClickEvent(QMouseEvent *event)
 
 // --- painting -------------------------------------------------------------
 
+TRChart::Palette TRChart::colours(bool blackWhite) const
+{
+    if (blackWhite)
+        return {Qt::white, Qt::white, Qt::black, Qt::black, Qt::black, true};
+    return {m_windColor, m_chartColor, m_frameColor, m_gridColor, m_scaleColor, false};
+}
+
 void TRChart::paintControl(QPainter &p, const QRect &exposed, bool cached, bool blackWhite) const
 {
     const QRect visible = exposed & rect();
     if (visible.isEmpty())
         return;
-    const Palette c = blackWhite ? Palette{Qt::white, Qt::white, Qt::black, Qt::black, Qt::black, true}
-                                 : Palette{m_windColor, m_chartColor, m_frameColor, m_gridColor,
-                                           m_scaleColor, false};
+    const Palette c = colours(blackWhite);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setClipRect(visible, Qt::IntersectClip);
@@ -422,34 +427,44 @@ void TRChart::paintGrid(QPainter &p, const Palette &c) const
             p.drawLine(QPoint(area.left(), y), QPoint(area.right(), y));
 }
 
+// True when b -> c carries on a -> b along the same row or column: the
+// capsule a -> c then covers exactly the pixels of the two, whose end caps
+// are the same and whose inner caps lie inside it.
+static bool continuesStraight(QPoint a, QPoint b, QPoint c)
+{
+    if (a.y() == b.y() && b.y() == c.y())
+        return (b.x() > a.x()) == (c.x() > b.x());
+    if (a.x() == b.x() && b.x() == c.x())
+        return (b.y() > a.y()) == (c.y() > b.y());
+    return false;
+}
+
 // Paints items [from, to) in list order. A line item starts at the previous
-// item's point, whatever that item's style. Each run of solid line items in
-// one style becomes one polyline with repeated pixels dropped; raster output
-// is the same as one drawLine per item, except that a run shrunk to a single
-// pixel must be given as two points to be drawn at all.
+// item's point, whatever that item's style. The naive way is one drawLine
+// per item. Otherwise the solid lines of a style run go out in one drawLines
+// call, leaving out segments that map to a single pixel (a zero-length line
+// of a pen wider than a pixel paints nothing) and merging straight row or
+// column continuations: the pixels are the same. A run whose lines all
+// shrink to one pixel still gets its one zero-length line. drawLines beats
+// drawPolyline here: a round join costs the stroker more than two round caps.
 void TRChart::paintItems(QPainter &p, std::size_t from, std::size_t to, bool blackWhite,
                          bool naive) const
 {
     Store &s = *m_store;
     if (from >= to)
         return;
-    const chart::ScaleMap xm = xMap();
-    const chart::ScaleMap ym = yMap();
+    const chart::FastPixelMap xm(xMap());
+    const chart::FastPixelMap ym(yMap());
     auto map = [&](std::size_t i) {
         const Point &pt = s.point(i);
         return QPoint(xm.pixel(pt.x), ym.pixel(pt.y));
     };
 
-    std::vector<QPoint> &poly = s.polyline;
-    poly.clear();
-    auto flush = [&] {
-        if (poly.size() == 1)
-            poly.push_back(poly.front());
-        if (!poly.empty())
-            p.drawPolyline(poly.data(), int(poly.size()));
-        poly.clear();
-    };
-
+    const QTransform t = p.combinedTransform();
+    const qreal scale = std::sqrt(std::max(t.m11() * t.m11() + t.m12() * t.m12(),
+                                           t.m21() * t.m21() + t.m22() * t.m22()));
+    std::vector<QLine> &lines = s.lines;
+    lines.clear();
     auto run = std::upper_bound(s.runs.begin(), s.runs.end(), from,
                                 [](std::size_t i, const StyleRun &r) { return i < r.start; }) - 1;
     QPoint pen = from > 0 ? map(from - 1) : QPoint();
@@ -459,30 +474,42 @@ void TRChart::paintItems(QPainter &p, std::size_t from, std::size_t to, bool bla
         const Style &st = s.styles[run->style];
         p.setPen(QPen(blackWhite ? QColor(Qt::black) : st.color, st.width, st.pen, Qt::RoundCap,
                       Qt::RoundJoin));
-        const bool batch = !naive && st.pen == Qt::SolidLine;
+        // A pen of at most one device pixel takes the cosmetic path, where a
+        // zero-length line paints its pixel: such lines go item by item.
+        const bool batch = !naive && st.pen == Qt::SolidLine && st.width * scale > 1;
+        bool anyLine = false;
+        bool chained = false; // the last segment ends at `pen` and may grow
         for (; i < runEnd; ++i) {
             const QPoint q = map(i);
             if (!s.isLine(i)) {
-                if (batch)
-                    flush();
                 pen = q;
                 havePen = true;
+                chained = false;
                 continue;
             }
             const QPoint start = havePen ? pen : q;
-            if (!batch) {
-                p.drawLine(start, q);
-            } else {
-                if (poly.empty())
-                    poly.push_back(start);
-                if (poly.back() != q)
-                    poly.push_back(q);
-            }
             pen = q;
             havePen = true;
+            if (!batch) {
+                p.drawLine(start, q);
+                continue;
+            }
+            anyLine = true;
+            if (start == q)
+                continue;
+            if (chained && continuesStraight(lines.back().p1(), start, q))
+                lines.back().setP2(q);
+            else
+                lines.emplace_back(start, q);
+            chained = true;
         }
-        if (batch)
-            flush();
+        if (batch) {
+            if (lines.empty() && anyLine)
+                lines.emplace_back(pen, pen);
+            if (!lines.empty())
+                p.drawLines(lines.data(), int(lines.size()));
+            lines.clear();
+        }
     }
 }
 
@@ -508,7 +535,7 @@ bool TRChart::prepareCache(const QRect &area, qreal dpr) const
         cp.setRenderHint(QPainter::Antialiasing, false);
         cp.translate(-want.topLeft());
         cp.fillRect(want, m_chartColor);
-        paintGrid(cp, Palette{m_windColor, m_chartColor, m_frameColor, m_gridColor, m_scaleColor, false});
+        paintGrid(cp, colours(false));
     }
     if (s.painted < s.count) {
         QPainter cp(&s.cache);
