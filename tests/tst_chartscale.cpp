@@ -55,6 +55,8 @@ private slots:
     void pixels();
     void inverse_data();
     void inverse();
+    void fastMapAgreesWithExact_data();
+    void fastMapAgreesWithExact();
 };
 
 void TstChartScale::ticks_data()
@@ -253,6 +255,34 @@ void TstChartScale::inverse()
     QFETCH(double, pixel);
     QFETCH(double, value);
     QCOMPARE(map.value(pixel), value);
+}
+
+void TstChartScale::fastMapAgreesWithExact_data()
+{
+    QTest::addColumn<ScaleMap>("map");
+
+    QTest::newRow("default x") << xDefault();
+    QTest::newRow("default y") << yDefault();
+    QTest::newRow("one unit per pixel") << ScaleMap{{0, 100}, 50, 100, false};
+    QTest::newRow("far from zero") << ScaleMap{{1e9, 1e9 + 1}, 50, 934, false};
+    QTest::newRow("tiny range") << ScaleMap{{0, 1e-10}, 20, 99980, true};
+    QTest::newRow("reversed range") << ScaleMap{{30, 0}, 50, 934, false};
+    QTest::newRow("empty range") << ScaleMap{{5, 5}, 50, 934, false};
+}
+
+void TstChartScale::fastMapAgreesWithExact()
+{
+    QFETCH(ScaleMap, map);
+    const FastPixelMap fast(map);
+    // Values at and a hair around every half pixel, where rounding decides.
+    for (int k = -1200; k <= 31000; k += (k < 1200 ? 1 : 997)) {
+        const double half = map.value(k + 0.5);
+        for (double v : {half, std::nextafter(half, -INFINITY), std::nextafter(half, INFINITY),
+                         half * (1 + 1e-13), half * (1 - 1e-13), map.value(k), map.value(k + 0.3)}) {
+            if (fast.pixel(v) != map.pixel(v))
+                QFAIL(qPrintable(QString("value %1: %2 vs %3").arg(v, 0, 'g', 17).arg(fast.pixel(v)).arg(map.pixel(v))));
+        }
+    }
 }
 
 QTEST_MAIN(TstChartScale)
