@@ -126,6 +126,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     rc->setGeometry(0, 0, 1004, 517);
     rc->setMargins(50, 20, 20, 40);
     rc->setLineWidth(4);
+    rc->setAccessibleName(QStringLiteral("Element outline"));
 
     nioDia = makeField(this, {"Diameter", "cm", 1, 1, 50, false, 50, 15}, {8, 518, 120, 25});
     nioLen = makeField(this, {"Length", "cm", 1, 1, 100, false, 50, 30}, {140, 518, 120, 25});
@@ -140,6 +141,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setTabChangesFocus(true);
+    memo->setAccessibleName(QStringLiteral("Coordinates"));
 
     nlX = makeLabel(this, "X", {623, 520, 114, 23});
     nlY = makeLabel(this, "Y", {623, 549, 114, 25});

@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "TNumLab.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -31,8 +32,44 @@ QClipboard *clipboard() { return QGuiApplication::clipboard(); }
 
 } // namespace
 
+namespace {
+
+class TNumIO2Accessible : public QAccessibleWidget {
+public:
+    explicit TNumIO2Accessible(TNumIO2 *field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *field = static_cast<const TNumIO2 *>(widget());
+        if (t == QAccessible::Name)
+            return nevik::SpokenText(field->LeftText(), field->text(), field->RightText());
+        if (t == QAccessible::Value)
+            return field->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = static_cast<const TNumIO2 *>(widget())->ReadOnly();
+        s.editable = !s.readOnly;
+        return s;
+    }
+};
+
+QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TNumIO2") && object && object->isWidgetType())
+        return new TNumIO2Accessible(static_cast<TNumIO2 *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TNumIO2::TNumIO2(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this))
 {
+    static const bool accessible = (QAccessible::installFactory(fieldAccessible), true);
+    Q_UNUSED(accessible);
     m_edit->setFrame(false);
     m_edit->setAlignment(Qt::AlignCenter);
     m_edit->setAutoFillBackground(true);
@@ -71,6 +108,7 @@ void TNumIO2::setLeftText(const QString &t)
     if (t == m_leftText)
         return;
     m_leftText = t;
+    m_edit->setAccessibleName(t.simplified());
     update();
 }
 
@@ -79,6 +117,7 @@ void TNumIO2::setRightText(const QString &t)
     if (t == m_rightText)
         return;
     m_rightText = t;
+    m_edit->setAccessibleDescription(t.simplified());
     updateGeometry();
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "DecimalText.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace nevik {
@@ -25,8 +26,47 @@ void PaintLoweredBox(QPainter &p, const QRect &box, const QColor &fill)
 
 } // namespace nevik
 
+namespace {
+
+class TNumLabAccessible : public QAccessibleWidget {
+public:
+    explicit TNumLabAccessible(TNumLab *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *label = static_cast<const TNumLab *>(widget());
+        if (t == QAccessible::Name)
+            return nevik::SpokenText(label->LeftText(), label->displayText(), label->RightText());
+        if (t == QAccessible::Value)
+            return label->displayText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *labelAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TNumLab") && object && object->isWidgetType())
+        return new TNumLabAccessible(static_cast<TNumLab *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+QString nevik::SpokenText(const QString &caption, const QString &number, const QString &unit)
+{
+    QStringList parts;
+    for (const QString &part : {caption, number, unit}) {
+        const QString words = part.simplified();
+        if (!words.isEmpty())
+            parts << words;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 TNumLab::TNumLab(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(labelAccessible), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::NoFocus);
 }
 

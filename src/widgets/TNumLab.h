@@ -11,6 +11,8 @@ namespace nevik {
 // The lowered box of the numeric widgets: a grey outline on `box`, inside it
 // a dark top and left and a white bottom and right edge, the rest filled.
 void PaintLoweredBox(QPainter &p, const QRect &box, const QColor &fill);
+// What a screen reader says for a numeric control: "Diameter 15.0 cm".
+QString SpokenText(const QString &caption, const QString &number, const QString &unit);
 } // namespace nevik
 
 class TNumLab : public QWidget {

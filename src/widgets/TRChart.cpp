@@ -1,5 +1,6 @@
 #include "TRChart.h"
 
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -103,9 +104,44 @@ void TRChartScale::setRange(chart::Range r)
     m_chart->pictureChanged();
 }
 
+namespace {
+
+// A graphic whose description, unless the owner gives one, says what the
+// scales span and how much is drawn.
+class TRChartAccessible : public QAccessibleWidget {
+public:
+    explicit TRChartAccessible(TRChart *chart) : QAccessibleWidget(chart, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *chart = static_cast<const TRChart *>(widget());
+        if (t == QAccessible::Name && chart->accessibleName().isEmpty())
+            return QStringLiteral("Chart");
+        if (t == QAccessible::Description && chart->accessibleDescription().isEmpty()) {
+            const auto number = [](double v) { return QString::number(v, 'g', 6); };
+            return QStringLiteral("Horizontal scale %1 to %2, vertical scale %3 to %4, %5 drawing items")
+                .arg(number(chart->Scale1X().RangeLow()), number(chart->Scale1X().RangeHigh()),
+                     number(chart->Scale1Y().RangeLow()), number(chart->Scale1Y().RangeHigh()))
+                .arg(chart->itemCount());
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *chartAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TRChart") && object && object->isWidgetType())
+        return new TRChartAccessible(static_cast<TRChart *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TRChart::TRChart(QWidget *parent)
     : QWidget(parent), m_windColor(palette().color(QPalette::Button)), m_store(std::make_unique<Store>())
 {
+    static const bool accessible = (QAccessible::installFactory(chartAccessible), true);
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setMinimumSize(minimumSizeHint());
