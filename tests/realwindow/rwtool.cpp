@@ -17,6 +17,14 @@
 //   rwtool diff A AX AY B BX BY W H         -> pixels that differ between the
 //                                              two W x H regions
 //   rwtool crop PNG X Y W H OUT.png
+//   rwtool blocks PNG X Y W H [COLOUR [TOL]]
+//                                           -> "N M": of the M 2x2 blocks at
+//                                              even image coordinates inside
+//                                              the rectangle (only those with
+//                                              a pixel of COLOUR, when given),
+//                                              N are not of one colour
+//   rwtool scale PNG FACTOR OUT.png         -> each pixel becomes a FACTOR x
+//                                              FACTOR square
 //
 // Rectangles are clipped to the image. Colours are "#rrggbb".
 
@@ -64,6 +72,12 @@ QRgb parseColour(const QString &text)
     if (!colour.isValid())
         fail(QStringLiteral("not a colour: %1").arg(text));
     return colour.rgb();
+}
+
+bool closeTo(QRgb p, QRgb wanted, int tolerance)
+{
+    return std::abs(qRed(p) - qRed(wanted)) <= tolerance && std::abs(qGreen(p) - qGreen(wanted)) <= tolerance
+        && std::abs(qBlue(p) - qBlue(wanted)) <= tolerance;
 }
 
 struct Region {
@@ -200,9 +214,7 @@ int count(const QStringList &args)
     long n = 0;
     for (int y = r.rect.top(); y <= r.rect.bottom(); ++y) {
         for (int x = r.rect.left(); x <= r.rect.right(); ++x) {
-            const QRgb p = r.image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(wanted)) <= tolerance && std::abs(qGreen(p) - qGreen(wanted)) <= tolerance
-                && std::abs(qBlue(p) - qBlue(wanted)) <= tolerance)
+            if (closeTo(r.image.pixel(x, y), wanted, tolerance))
                 ++n;
         }
     }
@@ -235,12 +247,43 @@ int diff(const QStringList &args)
     return 0;
 }
 
+// A picture painted at one pixel per unit and enlarged 2x is made of
+// uniform 2x2 blocks at even coordinates; one painted at device resolution
+// has edges that cut through them.
+int blocks(const QStringList &args)
+{
+    if (args.size() < 5 || args.size() > 7)
+        fail(QStringLiteral("blocks: PNG X Y W H [COLOUR [TOL]]"));
+    const Region r = region(args[0], toInt(args[1]), toInt(args[2]), toInt(args[3]), toInt(args[4]));
+    const bool filtered = args.size() > 5;
+    const QRgb wanted = filtered ? parseColour(args[5]) : 0;
+    const int tolerance = args.size() > 6 ? toInt(args[6]) : 0;
+    auto matches = [&](QRgb p) { return closeTo(p, wanted, tolerance); };
+    long mixed = 0;
+    long considered = 0;
+    const int left = r.rect.left() + (r.rect.left() & 1);
+    const int top = r.rect.top() + (r.rect.top() & 1);
+    for (int y = top; y + 1 <= r.rect.bottom(); y += 2) {
+        for (int x = left; x + 1 <= r.rect.right(); x += 2) {
+            const QRgb p[4] = {r.image.pixel(x, y) & 0xffffff, r.image.pixel(x + 1, y) & 0xffffff,
+                               r.image.pixel(x, y + 1) & 0xffffff, r.image.pixel(x + 1, y + 1) & 0xffffff};
+            if (filtered && !matches(p[0]) && !matches(p[1]) && !matches(p[2]) && !matches(p[3]))
+                continue;
+            ++considered;
+            if (p[1] != p[0] || p[2] != p[0] || p[3] != p[0])
+                ++mixed;
+        }
+    }
+    std::printf("%ld %ld\n", mixed, considered);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc < 2)
-        fail(QStringLiteral("usage: rwtool grab|size|pixel|count|diff|crop ..."));
+        fail(QStringLiteral("usage: rwtool grab|size|pixel|count|diff|crop|blocks|scale ..."));
     const QString command = QString::fromLocal8Bit(argv[1]);
     QStringList args;
     for (int i = 2; i < argc; ++i)
@@ -271,6 +314,17 @@ int main(int argc, char *argv[])
         const Region r = region(args[0], toInt(args[1]), toInt(args[2]), toInt(args[3]), toInt(args[4]));
         if (!r.image.copy(r.rect).save(args[5], "PNG"))
             fail(QStringLiteral("crop: cannot write %1").arg(args[5]));
+        return 0;
+    }
+    if (command == QLatin1String("blocks"))
+        return blocks(args);
+    if (command == QLatin1String("scale") && args.size() == 3) {
+        const QImage image = load(args[0]);
+        const int factor = toInt(args[1]);
+        if (factor < 1)
+            fail(QStringLiteral("scale: factor must be at least 1"));
+        if (!image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(args[2], "PNG"))
+            fail(QStringLiteral("scale: cannot write %1").arg(args[2]));
         return 0;
     }
     fail(QStringLiteral("unknown command or wrong arguments: %1").arg(command));
