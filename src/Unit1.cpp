@@ -23,6 +23,8 @@
 #include <memory>
 #include <new>
 
+#include <unistd.h>
+
 using nevik::Extended;
 
 namespace {
@@ -48,6 +50,19 @@ QFont windowFont()
     // captions; one pixel less keeps them inside their fields.
     font.setPixelSize(hasTahoma ? 11 : 10);
     return font;
+}
+
+// A listing keeps its rows as text in the memo, about this much per row with
+// the editor's own layout data; the memo may take a quarter of the memory.
+constexpr std::size_t MemoBytesPerRow = 600;
+
+std::size_t maxListedRows()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 1'000'000;
+    return std::size_t(pages) / 4 * std::size_t(pageSize) / MemoBytesPerRow;
 }
 
 // Shows the wait cursor while a command that may run long is busy.
@@ -313,7 +328,9 @@ void TfrmMain::btnDrawClick()
 {
     WaitCursor wait;
     const Extended L = nioLen->Value();
-    const nevik::Path path = nevik::OutlinePath(nioDia->Value(), L);
+    // A path the chart could not hold is refused before it is computed whole.
+    const std::size_t room = rc->itemCapacityLimit() - std::min(rc->itemCount(), rc->itemCapacityLimit());
+    const nevik::Path path = nevik::OutlinePath(nioDia->Value(), L, room / 2);
     path.forEachStep([this](const nevik::PathStep &step) {
         if (step.kind == nevik::StepKind::MoveTo) {
             rc->MoveTo(step.point.x, step.point.y);
@@ -332,7 +349,7 @@ void TfrmMain::btn1ProCentClick()
 {
     WaitCursor wait;
     memo->clear();
-    const nevik::RowList list = nevik::CoordinateRows(nioDia->Value(), nioLen->Value());
+    const nevik::RowList list = nevik::CoordinateRows(nioDia->Value(), nioLen->Value(), maxListedRows());
     const std::string separator = m_rowSeparator.toStdString();
     QStringList lines;
     lines.reserve(qsizetype(list.rows.size()) + 1);

@@ -58,6 +58,7 @@ private slots:
     void faults_data();
     void faults();
     void faultKeepsPrefix();
+    void limitsEndWithOutOfMemory();
 };
 
 void tst_Outline::defaultRows_data()
@@ -81,7 +82,7 @@ void tst_Outline::defaultRows()
     QFETCH(int, x);
     QFETCH(double, y);
     const nevik::RowList list = nevik::CoordinateRows(15, 30);
-    QVERIFY(!list.fault);
+    QVERIFY(!list.faulted());
     QCOMPARE(list.rows.size(), std::size_t(31));
     QCOMPARE(list.rows[x].x, double(x));
     QVERIFY2(std::fabs(list.rows[x].y - y) < 0.00005, qPrintable(QString::number(list.rows[x].y, 'f', 6)));
@@ -102,7 +103,7 @@ void tst_Outline::pathShape()
     QFETCH(double, D);
     QFETCH(double, L);
     const nevik::Path path = nevik::OutlinePath(D, L);
-    QVERIFY(!path.fault());
+    QVERIFY(!path.faulted());
     const auto &upper = path.upperRun();
     QVERIFY(!upper.empty());
     const std::size_t run = upper.size() + 1;
@@ -206,7 +207,7 @@ void tst_Outline::boundIsRoundedLength()
 void tst_Outline::negativeLengthDrawsNoRun()
 {
     const nevik::Path path = nevik::OutlinePath(15, -5);
-    QVERIFY(!path.fault());
+    QVERIFY(!path.faulted());
     QVERIFY(path.upperRun().empty());
     // Only the two pen moves: no closing lines to a made-up point.
     const auto steps = stepsOf(path);
@@ -283,6 +284,24 @@ void tst_Outline::faultKeepsPrefix()
     QCOMPARE(huge[1].point, (Point{0, 7.5}));
 
     QVERIFY(nevik::CoordinateRows(15, 0).rows.empty());
+}
+
+void tst_Outline::limitsEndWithOutOfMemory()
+{
+    const nevik::Path path = nevik::OutlinePath(15, 30, 100);
+    QCOMPARE(path.upperRun().size(), std::size_t(100));
+    QCOMPARE(path.size(), std::size_t(101)); // the pen move and the points that fit
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, path.throwIfFaulted());
+    const nevik::Path full = nevik::OutlinePath(15, 30);
+    QVERIFY(std::equal(path.upperRun().begin(), path.upperRun().end(), full.upperRun().begin()));
+
+    const nevik::RowList rows = nevik::CoordinateRows(15, 30, 10);
+    QCOMPARE(rows.rows.size(), std::size_t(10));
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, rows.throwIfFaulted());
+
+    // A limit that is not reached changes nothing.
+    QVERIFY(!nevik::OutlinePath(15, 30, 24595).faulted());
+    QVERIFY(!nevik::CoordinateRows(15, 30, 31).faulted());
 }
 
 QTEST_APPLESS_MAIN(tst_Outline)

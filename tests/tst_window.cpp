@@ -84,6 +84,7 @@ private slots:
     void drawAppendsFullOutline();
     void drawFaults_data();
     void drawFaults();
+    void drawBeyondChartMemory();
     void gridSwitch();
     void pointerReadout();
     void doubleClickCopiesAfterNotice();
@@ -259,6 +260,24 @@ void tst_Window::drawFaults()
     QCOMPARE(w.errors, QStringList{error});
     QCOMPARE(w.rc->itemCount(), std::size_t(itemsAdded));
     QCOMPARE(w.nioLengde->text(), lengthShown);
+}
+
+void tst_Window::drawBeyondChartMemory()
+{
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const std::size_t one = w.rc->itemCount();
+    w.rc->setItemCapacityLimit(one + 1000);
+    QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+    QCOMPARE(w.errors, QStringList{"Out of memory."});
+    // The items that fitted stay, the first outline is untouched, and the
+    // program goes on: a grid switch still repaints.
+    QVERIFY(w.rc->itemCount() <= one + 1000);
+    QVERIFY(w.rc->itemCount() > one);
+    QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
+    QCOMPARE(w.rc->GridStyle(), gsDotLines);
+    QCOMPARE(w.errors.size(), 1);
 }
 
 void tst_Window::gridSwitch()

@@ -1,5 +1,8 @@
 #include "Outline.h"
 
+#include <algorithm>
+#include <new>
+
 namespace nevik {
 
 namespace {
@@ -16,6 +19,21 @@ Extended taperAngle(Extended x, Extended L)
 Extended chamfer(Extended x, Extended L, Extended R)
 {
     return sub(x, sub(L, R));
+}
+
+// Every sample before the meeting point is drawn, so the run holds at most
+// one point per sample: reserving that many once avoids the growth slack.
+void reserveSamples(std::vector<Point> &run, std::int64_t bound, std::size_t maxRunPoints)
+{
+    if (bound <= 0)
+        return;
+    const auto b = static_cast<std::uint64_t>(bound);
+    const std::uint64_t samples = b < UINT64_MAX / 1000 ? b * 1000 + 1 : UINT64_MAX;
+    try {
+        run.reserve(std::size_t(std::min<std::uint64_t>(samples, maxRunPoints)));
+    } catch (const std::exception &) {
+        // Without the reservation the run grows as it goes.
+    }
 }
 
 } // namespace
@@ -62,17 +80,17 @@ PathStep Path::operator[](std::size_t i) const
 
 void Path::throwIfFaulted() const
 {
-    if (m_fault)
-        throw *m_fault;
+    if (m_error)
+        std::rethrow_exception(m_error);
 }
 
 void RowList::throwIfFaulted() const
 {
-    if (fault)
-        throw *fault;
+    if (error)
+        std::rethrow_exception(error);
 }
 
-Path OutlinePath(Extended D, Extended L)
+Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints)
 {
     Path path;
     try {
@@ -88,38 +106,48 @@ Path OutlinePath(Extended D, Extended L)
         bool first = true;
         do {
             const double y = toDouble(mul(R, cosine(taperAngle(x, L))));
-            if (chamfer(x, L, R) < y)
+            if (chamfer(x, L, R) < y) {
+                if (path.m_upper.size() >= maxRunPoints)
+                    throw std::bad_alloc();
                 path.m_upper.push_back({x, y});
+            }
             x = toDouble(add(x, SampleStep));
             if (first) {
                 bound = Round(L);
                 first = false;
+                reserveSamples(path.m_upper, bound, maxRunPoints);
             }
         } while (static_cast<Extended>(bound) > x);
 
         path.m_length = toDouble(L);
         path.m_complete = true;
-    } catch (const FloatFault &fault) {
-        path.m_fault = fault;
+    } catch (const FloatFault &) {
+        path.m_error = std::current_exception();
+    } catch (const std::bad_alloc &) {
+        path.m_error = std::current_exception();
     }
     return path;
 }
 
-RowList CoordinateRows(Extended D, Extended L)
+RowList CoordinateRows(Extended D, Extended L, std::size_t maxRows)
 {
     RowList list;
     try {
         const std::int64_t n = Round(L);
         const Extended R = div(D, 2);
         for (std::int64_t i = 0; i <= n; ++i) {
+            if (list.rows.size() >= maxRows)
+                throw std::bad_alloc();
             const Extended x = static_cast<Extended>(i);
             const double p = toDouble(mul(R, cosine(taperAngle(x, L))));
             const Extended h = chamfer(x, L, R);
             const double y = h >= p ? toDouble(h) : p;
             list.rows.push_back({static_cast<double>(i), y});
         }
-    } catch (const FloatFault &fault) {
-        list.fault = fault;
+    } catch (const FloatFault &) {
+        list.error = std::current_exception();
+    } catch (const std::bad_alloc &) {
+        list.error = std::current_exception();
     }
     return list;
 }

@@ -2,15 +2,17 @@
 // The antenna element's outline and the dimensions derived from it. Plain
 // C++, no state: every function computes from its arguments alone.
 //
-// A fault (see Extended.h) never loses the work done before it: the path and
-// the row list keep what was computed up to the failing step and carry the
-// fault, which their consumer raises once it has used that prefix.
+// A fault (see Extended.h, or running out of memory) never loses the work
+// done before it: the path and the row list keep what was computed up to the
+// failing step and carry the error, which their consumer raises once it has
+// used that prefix.
 
 #include "Extended.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <exception>
+#include <limits>
 #include <vector>
 
 namespace nevik {
@@ -49,32 +51,38 @@ public:
     }
 
     const std::vector<Point> &upperRun() const { return m_upper; }
-    const std::optional<FloatFault> &fault() const { return m_fault; }
+    bool faulted() const { return bool(m_error); }
     void throwIfFaulted() const;
 
 private:
-    friend Path OutlinePath(Extended D, Extended L);
+    friend Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints);
 
     double m_radius = 0;     // R as stored
     double m_length = 0;     // L as stored, for the closing lines
     bool m_started = false;  // the pen move to (0, R) exists
     bool m_complete = false; // both runs and the closing lines exist
     std::vector<Point> m_upper;
-    std::optional<FloatFault> m_fault;
+    std::exception_ptr m_error;
 };
 
 struct RowList {
     std::vector<Point> rows;
-    std::optional<FloatFault> fault;
+    std::exception_ptr error;
+    bool faulted() const { return bool(error); }
     void throwIfFaulted() const;
 };
 
+inline constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
+
 // Taper p(x) = (D/2) cos((x*90)/L degrees) while it lies strictly above the
 // chamfer h(x) = x - (L - R), sampled every 0.001 cm while Round(L) > x.
-Path OutlinePath(Extended D, Extended L);
+// A run that would hold more than maxRunPoints points ends there with
+// std::bad_alloc, as does one the memory cannot hold.
+Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints = Unlimited);
 
-// The upper half at x = 0, 1, ..., Round(L): the chamfer where h >= p.
-RowList CoordinateRows(Extended D, Extended L);
+// The upper half at x = 0, 1, ..., Round(L): the chamfer where h >= p. More
+// than maxRows rows end the list with std::bad_alloc.
+RowList CoordinateRows(Extended D, Extended L, std::size_t maxRows = Unlimited);
 
 Extended LengthRatio(Extended D, Extended L);             // L / D
 Extended AntennaLength(Extended L);                       // metres, L * 2 / 100
