@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -596,29 +597,43 @@ void tst_Window::saveDialogSettings()
     QString firstName;
     QString selectedFilter;
     bool otherShownUnderAllFiles = false;
-    QTimer::singleShot(0, [&] {
+    bool answered = false;
+    // The dialog runs its own modal loop: answer it once it is up, and never
+    // leave it open, whatever a check finds.
+    std::function<void()> answer = [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        answered = true;
         filters = dialog->nameFilters();
         selectedFilter = dialog->selectedNameFilter();
         auto *nameEdit = dialog->findChild<QLineEdit *>("fileNameEdit");
         auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
-        QVERIFY(nameEdit && types);
-        firstName = nameEdit->text();
-        dialog->setDirectory(m_dir.path());
-
-        nameEdit->clear();
-        QTest::keyClicks(nameEdit, "outline.txt");
-        types->setCurrentIndex(1);
-        emit types->activated(1);
-        QCoreApplication::processEvents();
-        typedAfterSwitch = nameEdit->text();
-        otherShownUnderAllFiles = dialog->testOption(QFileDialog::DontUseNativeDialog)
-                                  || QDir(m_dir.path()).entryList(QDir::Files).contains("README");
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    });
+        if (nameEdit && types) {
+            firstName = nameEdit->text();
+            dialog->setDirectory(m_dir.path());
+            nameEdit->clear();
+            QTest::keyClicks(nameEdit, "outline.txt");
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+            QCoreApplication::processEvents();
+            typedAfterSwitch = nameEdit->text();
+            // "*.*" would hide every name without a dot, such as README.
+            if (auto *model = dialog->findChild<QFileSystemModel *>()) {
+                const QStringList masks = model->nameFilters();
+                otherShownUnderAllFiles = QDir::match(masks.join(' '), "README");
+            }
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        }
+    };
+    QTimer::singleShot(0, answer);
     w.realDialog = true;
     const std::optional<QString> name = w.baseAskSaveFileName();
+    QVERIFY(answered);
     QCOMPARE(filters, (QStringList{"Text files (*.txt)", "All files (*)"}));
     QCOMPARE(selectedFilter, "Text files (*.txt)");
     QCOMPARE(firstName, "Nevik antenna.txt");
