@@ -104,6 +104,9 @@ void tst_Accessibility::focusedEditorIsNamed()
     QCOMPARE(iface->text(QAccessible::Name), "Frequency");
     QCOMPARE(iface->text(QAccessible::Description), "MHz");
     QCOMPARE(iface->text(QAccessible::Value), "7.10");
+    // Assistive tools read the text but cannot write past the field's checks.
+    QVERIFY(!iface->editableTextInterface());
+    QVERIFY(!QAccessible::queryAccessibleInterface(w.nioFrekvens)->editableTextInterface());
 }
 
 QTEST_MAIN(tst_Accessibility)

@@ -198,6 +198,8 @@ private slots:
     void copyToClipboardBlackWhite();
     void batchedMatchesNaive_data();
     void batchedMatchesNaive();
+    void cachedMatchesDirectAtFractionalDensity_data();
+    void cachedMatchesDirectAtFractionalDensity();
     void capacityLimitRefusesItem();
     void failedAllocationRefusesItem();
     void tallChartCachesOnlyVisiblePart();
@@ -592,6 +594,47 @@ void TstTRChart::batchedMatchesNaive()
         const QString diff = firstDifference(screen, renderedNaive(c));
         QVERIFY2(diff.isEmpty(), qPrintable("cached: " + diff));
     }
+}
+
+void TstTRChart::cachedMatchesDirectAtFractionalDensity_data()
+{
+    QTest::addColumn<qreal>("density");
+    QTest::newRow("125 %") << qreal(1.25);
+    QTest::newRow("150 %") << qreal(1.5);
+    QTest::newRow("175 %") << qreal(1.75);
+    QTest::newRow("200 %") << qreal(2);
+}
+
+// Rendering the shown widget into an image of another density goes through
+// paintEvent and so through the cache, built at the image's density; it must
+// match the direct paint, which never uses the cache.
+void TstTRChart::cachedMatchesDirectAtFractionalDensity()
+{
+    QFETCH(qreal, density);
+    TRChart c;
+    setUpDefault(c);
+    c.setGridStyle(gsDotLines);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    appendOutline(c);
+    c.ShowGraf();
+
+    auto image = [&] {
+        QImage i((QSizeF(c.size()) * density).toSize(), QImage::Format_RGB32);
+        i.setDevicePixelRatio(density);
+        i.fill(Qt::red);
+        return i;
+    };
+    QImage throughCache = image();
+    c.QWidget::render(&throughCache);
+    QImage direct = image();
+    {
+        QPainter p(&direct);
+        c.render(p, c.rect());
+    }
+    QVERIFY(!c.cacheImageSize().isEmpty());
+    const QString diff = firstDifference(throughCache, direct);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void TstTRChart::capacityLimitRefusesItem()

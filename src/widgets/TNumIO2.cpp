@@ -57,10 +57,37 @@ public:
     }
 };
 
+// The inner editor, which holds the focus: readable like any line edit, but
+// without the editable-text interface, through which assistive tools could
+// write past the field's checks.
+class FieldEditorAccessible : public QAccessibleWidget {
+public:
+    explicit FieldEditorAccessible(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return static_cast<const QLineEdit *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = static_cast<const TNumIO2 *>(widget()->parentWidget())->ReadOnly();
+        s.editable = !s.readOnly;
+        return s;
+    }
+};
+
 QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("TNumIO2") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TNumIO2"))
         return new TNumIO2Accessible(static_cast<TNumIO2 *>(object));
+    if (className == QLatin1String("QLineEdit") && qobject_cast<TNumIO2 *>(object->parent()))
+        return new FieldEditorAccessible(static_cast<QLineEdit *>(object));
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -73,6 +74,7 @@ struct TRChart::Store {
     // `painted` items, without the frame (which lies on top of later items).
     QImage cache;
     QRect cacheRect;
+    QRect cacheDev;
     qreal cacheDpr = 0;
     std::size_t painted = 0;
     bool cacheValid = false;
@@ -327,8 +329,8 @@ void TRChart::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF pos = event->position();
     const QPoint pixel(int(std::floor(pos.x())), int(std::floor(pos.y())));
-    emit OnMouseMoveInChart(dataArea().contains(pixel), event->modifiers(), xMap().value(pos.x()),
-                            yMap().value(pos.y()));
+    emit OnMouseMoveInChart(dataArea().contains(pixel), event->modifiers(), xMap().value(pixel.x()),
+                            yMap().value(pixel.y()));
 }
 
 void TRChart::mouseDoubleClickEvent(QMouseEvent *event)
@@ -363,8 +365,16 @@ void TRChart::paintControl(QPainter &p, const QRect &exposed, bool cached, bool 
     if (!needed.isEmpty()) {
         p.save();
         p.setClipRect(needed, Qt::IntersectClip);
-        if (cached && prepareCache(needed, p.device()->devicePixelRatioF()))
-            p.drawImage(m_store->cacheRect.topLeft(), m_store->cache);
+        // Through QWidget::render or grab the painter's device is still the
+        // widget; the engine's device is the real target and its density.
+        const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : p.device();
+        const qreal dpr = target->devicePixelRatioF();
+        if (cached && prepareCache(needed, dpr)) {
+            p.save();
+            p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr), true);
+            p.drawImage(m_store->cacheDev.topLeft(), m_store->cache);
+            p.restore();
+        }
         else
             paintDataArea(p, needed, c, m_naive);
         p.setPen(Qt::NoPen);
@@ -499,6 +509,7 @@ void TRChart::paintItems(QPainter &p, std::size_t from, std::size_t to, bool bla
     const QTransform t = p.combinedTransform();
     const qreal scale = std::sqrt(std::max(t.m11() * t.m11() + t.m12() * t.m12(),
                                            t.m21() * t.m21() + t.m22() * t.m22()));
+    constexpr std::size_t MaxBatch = 4096;
     std::vector<QLine> &lines = s.lines;
     lines.clear();
     auto run = std::upper_bound(s.runs.begin(), s.runs.end(), from,
@@ -515,6 +526,7 @@ void TRChart::paintItems(QPainter &p, std::size_t from, std::size_t to, bool bla
         const bool batch = !naive && st.pen == Qt::SolidLine && st.width * scale > 1;
         bool anyLine = false;
         bool chained = false; // the last segment ends at `pen` and may grow
+        bool flushed = false;
         for (; i < runEnd; ++i) {
             const QPoint q = map(i);
             if (!s.isLine(i)) {
@@ -533,14 +545,23 @@ void TRChart::paintItems(QPainter &p, std::size_t from, std::size_t to, bool bla
             anyLine = true;
             if (start == q)
                 continue;
-            if (chained && continuesStraight(lines.back().p1(), start, q))
+            if (chained && continuesStraight(lines.back().p1(), start, q)) {
                 lines.back().setP2(q);
-            else
+            } else if (lines.size() == MaxBatch) {
+                // A long run goes out in parts, so a redraw never holds a
+                // second copy of a large list; the lines share one colour,
+                // so the pixels are the same.
+                p.drawLines(lines.data(), int(lines.size()));
+                lines.clear();
+                flushed = true;
                 lines.emplace_back(start, q);
+            } else {
+                lines.emplace_back(start, q);
+            }
             chained = true;
         }
         if (batch) {
-            if (lines.empty() && anyLine)
+            if (lines.empty() && anyLine && !flushed)
                 lines.emplace_back(pen, pen);
             if (!lines.empty())
                 p.drawLines(lines.data(), int(lines.size()));
@@ -558,25 +579,28 @@ bool TRChart::prepareCache(const QRect &area, qreal dpr) const
         s.invalidate();
         s.cache = QImage();
         const QRect want = dataArea() & (visibleRegion().boundingRect() | area);
-        const QSize device(int(std::ceil(want.width() * dpr)), int(std::ceil(want.height() * dpr)));
-        QImage image(device, QImage::Format_RGB32);
+        const QRect dev(QPoint(int(std::floor(want.left() * dpr)), int(std::floor(want.top() * dpr))),
+                        QPoint(int(std::ceil((want.right() + 1) * dpr)) - 1, int(std::ceil((want.bottom() + 1) * dpr)) - 1));
+        QImage image(dev.size(), QImage::Format_RGB32);
         if (image.isNull())
             return false;
-        image.setDevicePixelRatio(dpr);
+        s.cacheDev = dev;
         s.cache = std::move(image);
         s.cacheRect = want;
         s.cacheDpr = dpr;
         s.cacheValid = true;
         QPainter cp(&s.cache);
         cp.setRenderHint(QPainter::Antialiasing, false);
-        cp.translate(-want.topLeft());
+        cp.translate(-dev.topLeft());
+        cp.scale(dpr, dpr);
         cp.fillRect(want, m_chartColor);
         paintGrid(cp, colours(false));
     }
     if (s.painted < s.count) {
         QPainter cp(&s.cache);
         cp.setRenderHint(QPainter::Antialiasing, false);
-        cp.translate(-s.cacheRect.topLeft());
+        cp.translate(-s.cacheDev.topLeft());
+        cp.scale(s.cacheDpr, s.cacheDpr);
         paintItems(cp, s.painted, s.count, false, false);
         s.painted = s.count;
     }
