@@ -37,6 +37,24 @@ void BM_DrawAtLength(benchmark::State &state)
 }
 BENCHMARK(BM_DrawAtLength)->Arg(30)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The fiftieth press, with the 49 outlines before it still in the chart.
+void BM_DrawFiftiethPress(benchmark::State &state)
+{
+    QuietWindow w;
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.rc->ClearGraf();
+        for (int i = 0; i < 49; ++i)
+            QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+        state.ResumeTiming();
+        QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+    }
+    state.counters["items"] = double(w.rc->itemCount());
+}
+BENCHMARK(BM_DrawFiftiethPress)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void BM_CalcValuesAtLength(benchmark::State &state)
 {
     QuietWindow w;
