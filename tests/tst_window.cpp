@@ -89,6 +89,7 @@ private slots:
     void gridSwitch();
     void pointerReadout();
     void doubleClickCopiesAfterNotice();
+    void copyTooTallShowsError();
     void errorBoxText_data();
     void errorBoxText();
 
@@ -322,6 +323,22 @@ void tst_Window::doubleClickCopiesAfterNotice()
     const QImage copy = QGuiApplication::clipboard()->image();
     QCOMPARE(copy.size(), QSize(1004, 502));
     QVERIFY(w.errors.isEmpty());
+}
+
+void tst_Window::copyTooTallShowsError()
+{
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Far taller than any image can be: the copy is refused, not a crash.
+    w.rc->resize(1004, 16'000'000);
+    QTest::mouseDClick(w.rc, Qt::LeftButton, {}, QPoint(300, 200));
+    QCOMPARE(w.notices.size(), 1);
+    QCOMPARE(w.errors, QStringList{"Out of memory."});
+    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    // The window goes on as before.
+    QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+    QCOMPARE(w.errors.size(), 1);
 }
 
 void tst_Window::errorBoxText_data()
