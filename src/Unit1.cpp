@@ -9,12 +9,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -64,6 +66,42 @@ std::size_t maxListedRows()
         return 1'000'000;
     return std::size_t(pages) / 4 * std::size_t(pageSize) / MemoBytesPerRow;
 }
+
+// Qt's own save dialog rewrites the name's suffix when the user picks
+// another filter; the name must stay exactly as it stood, typed or picked
+// from the list. Every pick starts with an input event on the filter box,
+// before which the name is noted; the pick's activation, which reaches this
+// object after the dialog's own rewrite, puts it back.
+class NameKeeper : public QObject {
+public:
+    NameKeeper(QComboBox *types, QLineEdit *name) : QObject(types), m_name(name)
+    {
+        types->installEventFilter(this);
+        connect(types, &QComboBox::activated, this, [this] {
+            if (m_name->text() != m_before)
+                m_name->setText(m_before);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            m_before = m_name->text();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_name;
+    QString m_before;
+};
 
 // Shows the wait cursor while a command that may run long is busy.
 class WaitCursor {
@@ -245,15 +283,9 @@ std::optional<QString> TfrmMain::askSaveFileName()
     fsDialog->setOption(QFileDialog::DontConfirmOverwrite);
     fsDialog->selectFile(m_saveFileName);
 
-    // Qt's own dialog rewrites the typed name's suffix when the filter
-    // changes; the name must stay exactly as the user typed it.
     if (auto *nameEdit = fsDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
-        auto typed = std::make_shared<QString>(nameEdit->text());
-        connect(nameEdit, &QLineEdit::textEdited, nameEdit, [typed](const QString &t) { *typed = t; });
-        connect(&*fsDialog, &QFileDialog::filterSelected, nameEdit, [nameEdit, typed] {
-            if (nameEdit->text() != *typed)
-                nameEdit->setText(*typed);
-        });
+        if (auto *types = fsDialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            new NameKeeper(types, nameEdit);
     }
 
     if (fsDialog->exec() != QDialog::Accepted || fsDialog->selectedFiles().isEmpty())
@@ -360,7 +392,9 @@ void TfrmMain::btn1ProCentClick()
     }
     // One insertion for the whole list: line by line is far slower for long
     // lists and shows the same text.
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    // Every listed line ends with its line break, so text typed at the end
+    // starts a line of its own.
+    memo->setPlainText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     list.throwIfFaulted();
 }
 
@@ -369,8 +403,17 @@ void TfrmMain::Button2Click()
     const std::optional<QString> name = askSaveFileName();
     if (!name)
         return;
-    writeTextLines(*name, textLines(memo->toPlainText()));
+    writeTextLines(*name, textLines(memoText()));
     m_saveFileName = QFileInfo(*name).absoluteFilePath();
+}
+
+QString TfrmMain::memoText() const
+{
+    // toPlainText() would turn no-break spaces into plain ones.
+    QString text = memo->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 void TfrmMain::btnExitClick()

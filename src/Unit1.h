@@ -66,6 +66,8 @@ public:
     // The decimal separator of the saved rows: the regional one when it is a
     // single character, "." otherwise.
     QString rowSeparator() const { return m_rowSeparator; }
+    // What Save values writes: the memo's text, line breaks as '\n'.
+    QString memoText() const;
     // The name the save dialog offers next.
     QString saveFileName() const { return m_saveFileName; }
 

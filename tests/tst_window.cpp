@@ -1,6 +1,7 @@
 #include "TNumIO2.h"
 #include "TNumLab.h"
 #include "TRChart.h"
+#include "TextFile.h"
 #include "Unit1.h"
 
 #include "Outline.h"
@@ -52,7 +53,7 @@ static std::size_t defaultOutlineSteps()
 
 static QStringList memoLines(const TfrmMain &w)
 {
-    return w.memo->toPlainText().split(QLatin1Char('\n'));
+    return textLines(w.memoText());
 }
 
 static QByteArray readAll(const QString &path)
@@ -99,6 +100,9 @@ private slots:
     void diameterHandler();
     void ratioReadBackRounded();
     void frequencyHandler();
+    void percentageUsesLengthAsShown();
+    void lengthEqualToDiameterIsAccepted();
+    void diameterEditErasesDrawing();
     void divisionByZeroKeepsEarlierSteps();
 
     void calcValues_data();
@@ -107,6 +111,8 @@ private slots:
     void calcValuesZeroLength();
     void commaLocale();
     void saveWritesMemo();
+    void textTypedAfterListStartsNewLine();
+    void saveKeepsNoBreakSpace();
     void saveBeforeCalcWritesEmptyFile();
     void saveCancelChangesNothing();
     void saveFailureShowsError();
@@ -449,6 +455,37 @@ void tst_Window::frequencyHandler()
     QCOMPARE(w.nioShort->text(), "5.68");
 }
 
+void tst_Window::percentageUsesLengthAsShown()
+{
+    // 0.6006 m is shown as 0.601; the percentage is computed from 0.601
+    // (2.8467 %), not from 0.6006 (2.8448 %).
+    TestWindow w;
+    w.nioLen->setText("30.03");
+    typeInto(w.nioFrekvens, "7.1");
+    QCOMPARE(w.nioLengde->text(), "0.601");
+    QCOMPARE(w.nioShort->text(), "2.85");
+}
+
+void tst_Window::lengthEqualToDiameterIsAccepted()
+{
+    TestWindow w;
+    typeInto(w.nioLen, "15");
+    QCOMPARE(w.nioDiaLen->text(), "1.00");
+    QCOMPARE(w.rc->height(), 1004);
+    QCOMPARE(w.rc->Scale1X().RangeHigh(), 15.0);
+}
+
+void tst_Window::diameterEditErasesDrawing()
+{
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.rc->itemCount() > 0);
+    typeInto(w.nioDia, "12");
+    QCOMPARE(w.rc->itemCount(), std::size_t(0));
+    QCOMPARE(w.rc->Scale1Y().RangeHigh(), 6.0);
+}
+
 void tst_Window::divisionByZeroKeepsEarlierSteps()
 {
     {
@@ -524,7 +561,7 @@ void tst_Window::calcValuesZeroLength()
     w.memo->setPlainText("old text");
     w.nioLen->setText("0");
     QTest::mouseClick(w.btn1ProCent, Qt::LeftButton);
-    QCOMPARE(w.memo->toPlainText(), "X-value(cm);Y-value(cm)");
+    QCOMPARE(w.memo->toPlainText(), "X-value(cm);Y-value(cm)\n");
     QCOMPARE(w.errors, QStringList{"Invalid floating point operation."});
 }
 
@@ -567,6 +604,30 @@ void tst_Window::saveWritesMemo()
     QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBFtyped\r\nby hand\r\n"));
 }
 
+void tst_Window::textTypedAfterListStartsNewLine()
+{
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.nioLen->setText("2");
+    w.nioDia->setText("1");
+    QTest::mouseClick(w.btn1ProCent, Qt::LeftButton);
+    w.memo->setFocus();
+    QTest::keyClick(w.memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w.memo, "note");
+    QCOMPARE(memoLines(w), (QStringList{"X-value(cm);Y-value(cm)", "0.0;0.5", "1.0;0.4", "2.0;0.5", "note"}));
+}
+
+void tst_Window::saveKeepsNoBreakSpace()
+{
+    TestWindow w;
+    const QString path = m_dir.filePath("nbsp.txt");
+    w.memo->setPlainText(QString::fromUtf8("7\u00A0cm"));
+    w.saveAnswer = path;
+    QTest::mouseClick(w.Button2, Qt::LeftButton);
+    QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF" "7\xC2\xA0" "cm\r\n"));
+}
+
 void tst_Window::saveBeforeCalcWritesEmptyFile()
 {
     TestWindow w;
@@ -605,15 +666,13 @@ void tst_Window::saveDialogSettings()
     TestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QFile other(m_dir.filePath("README"));
-    QVERIFY(other.open(QIODevice::WriteOnly));
-    other.close();
 
-    QString typedAfterSwitch;
     QStringList filters;
     QString firstName;
     QString selectedFilter;
-    bool otherShownUnderAllFiles = false;
+    QString pickedAfterSwitch;
+    QString typedAfterSwitch;
+    QStringList allFilesMasks;
     bool answered = false;
     // The dialog runs its own modal loop: answer it once it is up, and never
     // leave it open, whatever a check finds.
@@ -624,28 +683,35 @@ void tst_Window::saveDialogSettings()
             return;
         }
         answered = true;
+        QTimer::singleShot(5000, dialog, &QDialog::reject);
         filters = dialog->nameFilters();
         selectedFilter = dialog->selectedNameFilter();
         auto *nameEdit = dialog->findChild<QLineEdit *>("fileNameEdit");
         auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
-        if (nameEdit && types) {
-            firstName = nameEdit->text();
-            dialog->setDirectory(m_dir.path());
-            nameEdit->clear();
-            QTest::keyClicks(nameEdit, "outline.txt");
-            types->setCurrentIndex(1);
-            emit types->activated(1);
-            QCoreApplication::processEvents();
-            typedAfterSwitch = nameEdit->text();
-            // "*.*" would hide every name without a dot, such as README.
-            if (auto *model = dialog->findChild<QFileSystemModel *>()) {
-                const QStringList masks = model->nameFilters();
-                otherShownUnderAllFiles = QDir::match(masks.join(' '), "README");
-            }
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        } else {
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        if (!nameEdit || !types || !model) {
             QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            return;
         }
+        QApplication::setActiveWindow(dialog);
+        nameEdit->setFocus();
+        firstName = nameEdit->text();
+        dialog->setDirectory(m_dir.path());
+
+        // A name picked from the list, then the filters switched with the
+        // keyboard as a user does: Qt alone would make it "picked.txt".
+        QTest::keyClick(types, Qt::Key_Down);
+        allFilesMasks = model->nameFilters();
+        nameEdit->setText("picked.dat");
+        QTest::keyClick(types, Qt::Key_Up);
+        pickedAfterSwitch = nameEdit->text();
+
+        nameEdit->selectAll();
+        QTest::keyClicks(nameEdit, "outline.dat");
+        QTest::keyClick(types, Qt::Key_Down);
+        QTest::keyClick(types, Qt::Key_Up);
+        typedAfterSwitch = nameEdit->text();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     };
     QTimer::singleShot(0, answer);
     w.realDialog = true;
@@ -654,10 +720,12 @@ void tst_Window::saveDialogSettings()
     QCOMPARE(filters, (QStringList{"Text files (*.txt)", "All files (*)"}));
     QCOMPARE(selectedFilter, "Text files (*.txt)");
     QCOMPARE(firstName, "Nevik antenna.txt");
-    QCOMPARE(typedAfterSwitch, "outline.txt");
-    QVERIFY(otherShownUnderAllFiles);
+    // "*.*" would hide every name without a dot, such as README.
+    QVERIFY2(QDir::match(allFilesMasks.join(' '), "README"), qPrintable(allFilesMasks.join(' ')));
+    QCOMPARE(pickedAfterSwitch, "picked.dat");
+    QCOMPARE(typedAfterSwitch, "outline.dat");
     QVERIFY(name);
-    QCOMPARE(*name, QDir(m_dir.path()).filePath("outline.txt"));
+    QCOMPARE(*name, QDir(m_dir.path()).filePath("outline.dat"));
 }
 
 QTEST_MAIN(tst_Window)
