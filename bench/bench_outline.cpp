@@ -57,6 +57,15 @@ static void BM_OutlinePathVisitSteps(benchmark::State &state)
 }
 BENCHMARK(BM_OutlinePathVisitSteps)->Unit(benchmark::kMicrosecond);
 
+// A wide element meets its chamfer after 900 cm of a 100,000 cm length: the
+// samples past the meeting point cannot be drawn and are not computed.
+static void BM_OutlinePathEarlyMeeting(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nevik::OutlinePath(2e9L, 1e5L).size());
+}
+BENCHMARK(BM_OutlinePathEarlyMeeting)->Unit(benchmark::kMillisecond);
+
 static void BM_CoordinateRows(benchmark::State &state)
 {
     for (auto _ : state) {

@@ -288,12 +288,19 @@ void tst_Outline::faultKeepsPrefix()
 
 void tst_Outline::limitsEndWithOutOfMemory()
 {
-    const nevik::Path path = nevik::OutlinePath(15, 30, 100);
-    QCOMPARE(path.upperRun().size(), std::size_t(100));
-    QCOMPARE(path.size(), std::size_t(101)); // the pen move and the points that fit
+    // Reached while sampling: the points that fit stay.
+    const nevik::Path path = nevik::OutlinePath(15, 30, 22400);
+    QCOMPARE(path.upperRun().size(), std::size_t(22400));
+    QCOMPARE(path.size(), std::size_t(22401)); // the pen move and the points that fit
     QVERIFY_THROWS_EXCEPTION(std::bad_alloc, path.throwIfFaulted());
     const nevik::Path full = nevik::OutlinePath(15, 30);
     QVERIFY(std::equal(path.upperRun().begin(), path.upperRun().end(), full.upperRun().begin()));
+
+    // Certain to be exceeded (22,500 samples lie before x = L - R): refused
+    // before sampling.
+    const nevik::Path refused = nevik::OutlinePath(15, 30, 100);
+    QCOMPARE(refused.size(), std::size_t(1));
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, refused.throwIfFaulted());
 
     const nevik::RowList rows = nevik::CoordinateRows(15, 30, 10);
     QCOMPARE(rows.rows.size(), std::size_t(10));

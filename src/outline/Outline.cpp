@@ -101,15 +101,31 @@ Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints)
         // The lower run, y = (D * -1 / 2) cos(a) drawn where y < -h(x), is
         // the upper run negated exactly: -(D/2) is exact, so is the product's
         // sign, and the strict test mirrors. One pass of cosines serves both.
+        // With R > 0 every sample before x = L - R lies above the chamfer
+        // (there h < 0 < p): a run that cannot hold them is refused at once
+        // instead of after filling the memory it may have.
+        if (maxRunPoints != Unlimited && R > 0 && L > R
+            && (L - R) * 1000 > static_cast<Extended>(maxRunPoints) * 1.01L + 10)
+            throw std::bad_alloc();
+
         double x = 0.0;
         std::int64_t bound = 0;
         bool first = true;
+        bool drawn = false;
+        bool pastMeeting = false;
         do {
             const double y = toDouble(mul(R, cosine(taperAngle(x, L))));
             if (chamfer(x, L, R) < y) {
                 if (path.m_upper.size() >= maxRunPoints)
                     throw std::bad_alloc();
                 path.m_upper.push_back({x, y});
+                drawn = true;
+            } else if (drawn && R > 0) {
+                // Past the meeting point the taper only falls (the angle
+                // stays within 180 degrees, as Round(L) <= 2L) while the
+                // chamfer rises 0.001 a sample: no later sample is drawn and
+                // none can fault, so the rest of the samples change nothing.
+                pastMeeting = true;
             }
             x = toDouble(add(x, SampleStep));
             if (first) {
@@ -117,7 +133,7 @@ Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints)
                 first = false;
                 reserveSamples(path.m_upper, bound, maxRunPoints);
             }
-        } while (static_cast<Extended>(bound) > x);
+        } while (!pastMeeting && static_cast<Extended>(bound) > x);
 
         path.m_length = toDouble(L);
         path.m_complete = true;
