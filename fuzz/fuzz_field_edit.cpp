@@ -21,7 +21,7 @@ static void check(const TNumIO2 &field)
         std::fprintf(stderr, "invalid text after an edit: \"%s\"\n", qPrintable(text));
         std::abort();
     }
-    if (std::isnan(field.Value())) {
+    if (std::isnan(nevik::ParseFieldNumber(text))) {
         std::fprintf(stderr, "text \"%s\" does not parse\n", qPrintable(text));
         std::abort();
     }

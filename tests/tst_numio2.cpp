@@ -83,6 +83,7 @@ class TstNumIO2 : public QObject {
 
 private slots:
     void init();
+    void numberPastTheExtendedRange();
 
     void textRule_data();
     void textRule();
@@ -171,7 +172,6 @@ void TstNumIO2::valueParsing_data()
     QTest::newRow("long fraction correctly rounded") << "123456789.123456789" << 123456789.123456789L;
     QTest::newRow("tie goes to even mantissa") << "18446744073709551617" << 18446744073709551616.0L;
     QTest::newRow("tie goes up to even mantissa") << "18446744073709551619" << 18446744073709551620.0L;
-    QTest::newRow("beyond the extended range") << "1" + QString(5000, u'0') << Extended(INFINITY);
 }
 
 void TstNumIO2::valueParsing()
@@ -728,6 +728,23 @@ void TstNumIO2::selectionShownOnlyWhileFocused()
     other->setFocus();
     field->editor()->setSelection(0, 4);
     QVERIFY(!highlighted());
+}
+
+void TstNumIO2::numberPastTheExtendedRange()
+{
+    TNumIO2 field;
+    field.setRangeLow(1);
+    field.setRangeHigh(100);
+    field.setText(QString(5000, QLatin1Char('9')));
+    try {
+        field.Value();
+        QFAIL("no fault raised");
+    } catch (const nevik::FloatFault &fault) {
+        QCOMPARE(QString::fromLatin1(fault.what()), "Floating point overflow");
+    }
+    QVERIFY(field.isWarning()); // and painting it does not fault
+    QImage image(field.size(), QImage::Format_RGB32);
+    field.render(&image);
 }
 
 QTEST_MAIN(TstNumIO2)

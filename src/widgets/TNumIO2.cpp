@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -119,7 +120,15 @@ TNumIO2::TNumIO2(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this))
 
 TNumIO2::~TNumIO2() = default;
 
-nevik::Extended TNumIO2::Value() const { return nevik::ParseFieldNumber(m_edit->text()); }
+nevik::Extended TNumIO2::Value() const
+{
+    const nevik::Extended v = nevik::ParseFieldNumber(m_edit->text());
+    // Only digits can be typed, so an infinity is a number past the
+    // extended range (some 4933 digits): that is an overflow, not a value.
+    if (std::isinf(v))
+        throw nevik::FloatFault(nevik::FaultKind::Overflow);
+    return v;
+}
 
 void TNumIO2::setValue(nevik::Extended v)
 {
@@ -193,7 +202,8 @@ void TNumIO2::setReadOnly(bool on)
 
 bool TNumIO2::isWarning() const
 {
-    const double v = static_cast<double>(Value());
+    // Painting asks too, so no fault here: a number past any range warns.
+    const double v = static_cast<double>(nevik::ParseFieldNumber(m_edit->text()));
     return v < m_rangeLow || v > m_rangeHigh;
 }
 

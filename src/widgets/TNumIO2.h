@@ -21,7 +21,8 @@ public:
     ~TNumIO2() override;
 
     // The number the text shows: sign, digits, "." or "," up to the first
-    // character that cannot continue it; no number yet reads 0.
+    // character that cannot continue it; no number yet reads 0. A number
+    // past the extended range throws the overflow fault.
     nevik::Extended Value() const;
     // Replaces the text with v to FixPointDecPlaces decimals (halves away from
     // zero, "." separator). Never clamps, never emits OnChange.
