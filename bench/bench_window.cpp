@@ -35,7 +35,8 @@ void BM_DrawAtLength(benchmark::State &state)
     state.counters["items"] = double(w.rc->itemCount());
     state.counters["errors"] = double(w.errors.size());
 }
-BENCHMARK(BM_DrawAtLength)->Arg(30)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// 100000 cm is the longest Length measured: 2e8 items, about 5 GB.
+BENCHMARK(BM_DrawAtLength)->Arg(30)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The fiftieth press, with the 49 outlines before it still in the chart.
 void BM_DrawFiftiethPress(benchmark::State &state)
