@@ -22,7 +22,6 @@
 #include <QShowEvent>
 
 #include <algorithm>
-#include <memory>
 #include <new>
 
 #include <unistd.h>
@@ -212,25 +211,31 @@ TfrmMain::TfrmMain(QWidget *parent)
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(const_cast<QWidget *>(tabOrder[i - 1]), const_cast<QWidget *>(tabOrder[i]));
 
-    connect(rc, &TRChart::OnDblClick, this, [this] { guarded([this] { rcDblClick(); }); });
+    handle(rc, &TRChart::OnDblClick, &TfrmMain::rcDblClick);
     connect(rc, &TRChart::OnMouseMoveInChart, this,
             [this](bool inChart, Qt::KeyboardModifiers shift, double x, double y) {
                 guarded([&] { rcMouseMoveInChart(inChart, shift, x, y); });
             });
-    connect(nioDia, &TNumIO2::OnChange, this, [this] { guarded([this] { nioDiaChange(); }); });
-    connect(nioLen, &TNumIO2::OnChange, this, [this] { guarded([this] { nioLenChange(); }); });
-    connect(nioFrekvens, &TNumIO2::OnChange, this, [this] { guarded([this] { nioFrekvensChange(); }); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { guarded([this] { CheckBox1Click(); }); });
-    connect(btnDraw, &QPushButton::clicked, this, [this] { guarded([this] { btnDrawClick(); }); });
-    connect(btn1ProCent, &QPushButton::clicked, this, [this] { guarded([this] { btn1ProCentClick(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { guarded([this] { btnExitClick(); }); });
+    handle(nioDia, &TNumIO2::OnChange, &TfrmMain::nioDiaChange);
+    handle(nioLen, &TNumIO2::OnChange, &TfrmMain::nioLenChange);
+    handle(nioFrekvens, &TNumIO2::OnChange, &TfrmMain::nioFrekvensChange);
+    handle(CheckBox1, &QCheckBox::clicked, &TfrmMain::CheckBox1Click);
+    handle(btnDraw, &QPushButton::clicked, &TfrmMain::btnDrawClick);
+    handle(btn1ProCent, &QPushButton::clicked, &TfrmMain::btn1ProCentClick);
+    handle(Button2, &QPushButton::clicked, &TfrmMain::Button2Click);
+    handle(btnExit, &QPushButton::clicked, &TfrmMain::btnExitClick);
 
     readRowSeparator();
     guarded([this] { FormCreate(); });
 }
 
 TfrmMain::~TfrmMain() = default;
+
+template <class Sender, class Signal>
+void TfrmMain::handle(Sender *sender, Signal signal, void (TfrmMain::*handler)())
+{
+    connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+}
 
 QString TfrmMain::errorBoxText(const QString &message)
 {
@@ -341,13 +346,10 @@ void TfrmMain::FormCreate()
     const Extended D = nioDia->Value();
     const Extended L = nioLen->Value();
     nioDiaLen->setValue(nevik::LengthRatio(D, L));
-    rc->Scale1Y().setRangeLow(nevik::toDouble(nevik::div(nevik::mul(D, -1), 2)));
-    rc->Scale1Y().setRangeHigh(nevik::toDouble(nevik::div(D, 2)));
-    rc->Scale1X().setRangeLow(0);
-    rc->Scale1X().setRangeHigh(nevik::toDouble(L));
-    setChartHeight(nevik::ChartHeightFor(rc->width(), nioDiaLen->Value()));
-    nioLengde->setValue(nevik::AntennaLength(L));
-    nioShort->setValue(nevik::HalfWavePercent(nioLengde->Value(), nioFrekvens->Value()));
+    setVerticalRange(D);
+    setHorizontalRange(L);
+    fitChartHeightToRatio();
+    showAntennaLength(L);
     memo->clear();
 }
 
@@ -373,8 +375,7 @@ void TfrmMain::btnDrawClick()
         }
     });
     rc->ShowGraf();
-    nioLengde->setValue(nevik::AntennaLength(L));
-    nioShort->setValue(nevik::HalfWavePercent(nioLengde->Value(), nioFrekvens->Value()));
+    showAntennaLength(L);
 }
 
 void TfrmMain::btn1ProCentClick()
@@ -444,9 +445,8 @@ void TfrmMain::nioDiaChange()
     if (!(D > 0))
         return;
     nioDiaLen->setValue(nevik::LengthRatio(D, nioLen->Value()));
-    setChartHeight(nevik::ChartHeightFor(rc->width(), nioDiaLen->Value()));
-    rc->Scale1Y().setRangeLow(nevik::toDouble(nevik::div(nevik::mul(D, -1), 2)));
-    rc->Scale1Y().setRangeHigh(nevik::toDouble(nevik::div(D, 2)));
+    fitChartHeightToRatio();
+    setVerticalRange(D);
     rc->ClearGraf();
 }
 
@@ -458,9 +458,8 @@ void TfrmMain::nioLenChange()
     if (nioDia->Value() > L)
         return;
     nioDiaLen->setValue(nevik::LengthRatio(nioDia->Value(), L));
-    setChartHeight(nevik::ChartHeightFor(rc->width(), nioDiaLen->Value()));
-    rc->Scale1X().setRangeLow(0);
-    rc->Scale1X().setRangeHigh(nevik::toDouble(nioLen->Value()));
+    fitChartHeightToRatio();
+    setHorizontalRange(nioLen->Value());
     rc->ClearGraf();
 }
 
@@ -469,6 +468,30 @@ void TfrmMain::nioFrekvensChange()
     const Extended f = nioFrekvens->Value();
     if (!(f > 0))
         return;
-    nioLengde->setValue(nevik::AntennaLength(nioLen->Value()));
-    nioShort->setValue(nevik::HalfWavePercent(nioLengde->Value(), f));
+    showAntennaLength(nioLen->Value());
+}
+
+void TfrmMain::setVerticalRange(Extended D)
+{
+    rc->Scale1Y().setRangeLow(nevik::toDouble(nevik::div(nevik::mul(D, -1), 2)));
+    rc->Scale1Y().setRangeHigh(nevik::toDouble(nevik::div(D, 2)));
+}
+
+void TfrmMain::setHorizontalRange(Extended L)
+{
+    rc->Scale1X().setRangeLow(0);
+    rc->Scale1X().setRangeHigh(nevik::toDouble(L));
+}
+
+void TfrmMain::fitChartHeightToRatio()
+{
+    // From the ratio as its field shows it, rounded to two decimals.
+    setChartHeight(nevik::ChartHeightFor(rc->width(), nioDiaLen->Value()));
+}
+
+void TfrmMain::showAntennaLength(Extended L)
+{
+    nioLengde->setValue(nevik::AntennaLength(L));
+    // From the length as its field shows it, rounded to three decimals.
+    nioShort->setValue(nevik::HalfWavePercent(nioLengde->Value(), nioFrekvens->Value()));
 }

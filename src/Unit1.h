@@ -19,7 +19,6 @@
 #include <optional>
 
 class QCheckBox;
-class QFileDialog;
 class QPlainTextEdit;
 class QPushButton;
 class TNumIO2;
@@ -85,6 +84,12 @@ protected:
 
 private:
     void guarded(const std::function<void()> &handler);
+    template <class Sender, class Signal>
+    void handle(Sender *sender, Signal signal, void (TfrmMain::*handler)());
+    void setVerticalRange(long double D);
+    void setHorizontalRange(long double L);
+    void fitChartHeightToRatio();
+    void showAntennaLength(long double L);
     void readRowSeparator();
     void setChartHeight(qint64 height);
 
