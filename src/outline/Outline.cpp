@@ -43,7 +43,7 @@ std::size_t Path::size() const
     if (!m_started)
         return 0;
     const std::size_t upper = 1 + m_upper.size();
-    if (!m_complete)
+    if (m_error) // a fault ended the upper run
         return upper;
     const std::size_t closing = m_upper.empty() ? 0 : 4;
     return 2 * upper + closing;
@@ -136,7 +136,6 @@ Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints)
         } while (!pastMeeting && static_cast<Extended>(bound) > x);
 
         path.m_length = toDouble(L);
-        path.m_complete = true;
     } catch (const FloatFault &) {
         path.m_error = std::current_exception();
     } catch (const std::bad_alloc &) {

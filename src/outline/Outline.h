@@ -60,7 +60,6 @@ private:
     double m_radius = 0;     // R as stored
     double m_length = 0;     // L as stored, for the closing lines
     bool m_started = false;  // the pen move to (0, R) exists
-    bool m_complete = false; // both runs and the closing lines exist
     std::vector<Point> m_upper;
     std::exception_ptr m_error;
 };

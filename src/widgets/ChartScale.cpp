@@ -83,17 +83,14 @@ Ticks scaleTicks(double low, double high, int minTicks)
         n += 1;
     }
     const int e = static_cast<int>(n);
-    DecimalStep major{1, e};
+    DecimalStep major{1, e}; // in fifths
     DecimalStep minor{2, e - 1};
-    if (f < std::log10(2.0L) + Near) {
-        major = {1, e};
-        minor = {2, e - 1};
-    } else if (f < std::log10(5.0L) + Near) {
-        major = {2, e};
-        minor = {5, e - 1};
-    } else {
+    if (f >= std::log10(5.0L) + Near) {
         major = {5, e};
         minor = {1, e};
+    } else if (f >= std::log10(2.0L) + Near) {
+        major = {2, e};
+        minor = {5, e - 1};
     }
     t.step = major.size();
     t.minorStep = minor.size();

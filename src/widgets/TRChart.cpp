@@ -357,10 +357,14 @@ void TRChart::paintControl(QPainter &p, const QRect &exposed, bool cached, bool 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setClipRect(visible, Qt::IntersectClip);
-    p.fillRect(visible, c.wind);
-    paintScales(p, c);
-
     const QRect area = dataArea();
+    // The scales lie outside the data area: a paint of the data area alone,
+    // as every ShowGraf is, need not lay them out at all.
+    if (!area.contains(visible)) {
+        p.fillRect(visible, c.wind);
+        paintScales(p, c);
+    }
+
     const QRect needed = area & visible;
     if (!needed.isEmpty()) {
         p.save();
@@ -433,12 +437,14 @@ void TRChart::paintGrid(QPainter &p, const Palette &c) const
         return;
     const QRect area = dataArea();
     std::vector<int> columns, rows;
+    const chart::ScaleMap xm = xMap();
+    const chart::ScaleMap ym = yMap();
     const chart::Ticks xt = m_scaleX.ticks();
     for (double v : chart::gridPositions(xt, m_scaleX.RangeLow(), m_scaleX.RangeHigh()))
-        columns.push_back(xMap().pixel(v));
+        columns.push_back(xm.pixel(v));
     const chart::Ticks yt = m_scaleY.ticks();
     for (double v : chart::gridPositions(yt, m_scaleY.RangeLow(), m_scaleY.RangeHigh()))
-        rows.push_back(yMap().pixel(v));
+        rows.push_back(ym.pixel(v));
 
     if (m_gridStyle == gsPoints) {
         for (int x : columns)

@@ -8,7 +8,7 @@
 // covers only the visible part of the data area. Items only ever append, so
 // showing new items paints just those onto the image; the whole list is
 // walked again only when the image is invalid (clear, grid, range, margins,
-// size or pixel ratio changed).
+// colours, size, pixel ratio or the visible part changed).
 
 #include "ChartScale.h"
 
