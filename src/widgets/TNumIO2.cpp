@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kEdge = 2; // outline plus lowered edge, on each side of the box
-constexpr int kGap = 5;  // between a caption and the box
 
 bool isFieldCharacter(QChar c)
 {
@@ -212,7 +211,7 @@ QRect TNumIO2::boxRect() const { return QRect(m_leftSpace, 0, m_textBoxWidth + 2
 QSize TNumIO2::sizeHint() const
 {
     const QFontMetrics fm = fontMetrics();
-    return QSize(m_leftSpace + m_textBoxWidth + 2 + kGap + fm.horizontalAdvance(m_rightText),
+    return QSize(boxRect().right() + 1 + nevik::CaptionGap + fm.horizontalAdvance(m_rightText),
                  fm.height() + 2 * kEdge + 4);
 }
 
@@ -497,11 +496,7 @@ void TNumIO2::paintEvent(QPaintEvent *)
     const QRect box = boxRect();
     nevik::PaintLoweredBox(p, box, isWarning() ? ColorWarnBG : ColorBoxBG);
 
-    p.setPen(ColorOutText);
-    const int flags = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
-    p.drawText(QRect(0, 0, m_leftSpace - kGap, height()), flags | Qt::AlignRight, m_leftText);
-    const int right = box.right() + 1 + kGap;
-    p.drawText(QRect(right, 0, qMax(0, width() - right), height()), flags | Qt::AlignLeft, m_rightText);
+    nevik::PaintCaptions(p, box, size(), m_leftText, m_rightText, ColorOutText);
 }
 
 void TNumIO2::resizeEvent(QResizeEvent *) { layoutEditor(); }

@@ -24,6 +24,16 @@ void PaintLoweredBox(QPainter &p, const QRect &box, const QColor &fill)
     p.drawLine(in.topRight() + QPoint(0, 1), in.bottomRight());
 }
 
+void PaintCaptions(QPainter &p, const QRect &box, const QSize &size, const QString &caption,
+                   const QString &unit, const QColor &color)
+{
+    p.setPen(color);
+    const int flags = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
+    p.drawText(QRect(0, 0, box.left() - CaptionGap, size.height()), flags | Qt::AlignRight, caption);
+    const int start = box.right() + 1 + CaptionGap;
+    p.drawText(QRect(start, 0, qMax(0, size.width() - start), size.height()), flags | Qt::AlignLeft, unit);
+}
+
 } // namespace nevik
 
 namespace {
@@ -144,7 +154,7 @@ QRect TNumLab::boxRect() const
 QSize TNumLab::sizeHint() const
 {
     const QFontMetrics fm = fontMetrics();
-    return QSize(m_leftSpace + m_labelWidth + 7 + fm.horizontalAdvance(m_rightText), fm.height() + 6);
+    return QSize(boxRect().right() + 1 + nevik::CaptionGap + fm.horizontalAdvance(m_rightText), fm.height() + 6);
 }
 
 void TNumLab::paintEvent(QPaintEvent *)
@@ -157,12 +167,9 @@ void TNumLab::paintEvent(QPaintEvent *)
     const QRect box = boxRect();
     nevik::PaintLoweredBox(p, box, back);
 
-    p.setPen(ColorLabText);
-    const int flags = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
-    p.drawText(QRect(0, 0, m_leftSpace - 5, height()), flags | Qt::AlignRight, m_leftText);
-    const int right = m_leftSpace + m_labelWidth + 7;
-    p.drawText(QRect(right, 0, qMax(0, width() - right), height()), flags | Qt::AlignLeft, m_rightText);
+    nevik::PaintCaptions(p, box, size(), m_leftText, m_rightText, ColorLabText);
 
+    p.setPen(ColorLabText);
     const QRect inner = box.adjusted(2, 2, -2, -2);
     p.setClipRect(inner);
     p.drawText(inner, Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, displayText());
