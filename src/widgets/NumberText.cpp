@@ -21,26 +21,10 @@ locale_t cLocale()
     return c;
 }
 
-} // namespace
-
-bool IsValidFieldText(QStringView text)
+// Reads the number at the start of text (optional sign, digits, one "." or
+// ",", digits) into `number` with "." as separator; returns where it stopped.
+qsizetype scanNumber(QStringView text, std::string &number, bool &anyDigit)
 {
-    qsizetype i = 0;
-    if (i < text.size() && isSign(text[i]))
-        ++i;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    if (i < text.size() && isSeparator(text[i]))
-        ++i;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    return i == text.size();
-}
-
-Extended ParseFieldNumber(QStringView text)
-{
-    std::string number;
-    bool anyDigit = false;
     qsizetype i = 0;
     if (i < text.size() && isSign(text[i]))
         number += char(text[i++].unicode());
@@ -55,6 +39,28 @@ Extended ParseFieldNumber(QStringView text)
             anyDigit = true;
         }
     }
+    return i;
+}
+
+} // namespace
+
+bool IsFieldCharacter(QChar c)
+{
+    return isDigit(c) || isSeparator(c) || isSign(c);
+}
+
+bool IsValidFieldText(QStringView text)
+{
+    std::string number;
+    bool anyDigit = false;
+    return scanNumber(text, number, anyDigit) == text.size();
+}
+
+Extended ParseFieldNumber(QStringView text)
+{
+    std::string number;
+    bool anyDigit = false;
+    scanNumber(text, number, anyDigit);
     if (!anyDigit)
         return 0;
     return strtold_l(number.c_str(), nullptr, cLocale());

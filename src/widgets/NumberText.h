@@ -8,6 +8,9 @@
 
 namespace nevik {
 
+// A character a field accepts from the keyboard: a digit, "." or ",", a sign.
+bool IsFieldCharacter(QChar c);
+
 // True for "", "-", "+" and an optional sign followed by digits and at most
 // one "." or ",", digits being optional on either side of the separator.
 bool IsValidFieldText(QStringView text);

@@ -23,11 +23,6 @@ namespace {
 
 constexpr int kEdge = 2; // outline plus lowered edge, on each side of the box
 
-bool isFieldCharacter(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'+' || c == u'-';
-}
-
 QClipboard *clipboard() { return QGuiApplication::clipboard(); }
 
 } // namespace
@@ -233,7 +228,7 @@ bool TNumIO2::eventFilter(QObject *watched, QEvent *e)
         const auto *im = static_cast<QInputMethodEvent *>(e);
         const QString s = im->commitString();
         if (!m_readOnly && !s.isEmpty() && im->replacementLength() == 0
-            && std::all_of(s.begin(), s.end(), isFieldCharacter))
+            && std::all_of(s.begin(), s.end(), nevik::IsFieldCharacter))
             typeText(s);
         return true;
     }
@@ -334,7 +329,7 @@ void TNumIO2::handleKey(QKeyEvent *e)
 
     if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return;
-    if (text.size() == 1 && isFieldCharacter(text.front()))
+    if (text.size() == 1 && nevik::IsFieldCharacter(text.front()))
         typeText(text);
 }
 
@@ -469,7 +464,7 @@ void TNumIO2::layoutEditor() { m_edit->setGeometry(boxRect().adjusted(kEdge, kEd
 
 // The editor draws the number, so it carries the box's colours; with the
 // focus elsewhere its selection takes the box's colours and so disappears.
-void TNumIO2::applyEditorColours()
+bool TNumIO2::applyEditorColours()
 {
     const bool warn = isWarning();
     const QColor back = warn ? ColorWarnBG : ColorBoxBG;
@@ -484,17 +479,18 @@ void TNumIO2::applyEditorColours()
                      m_selectionShown ? palette().color(group, QPalette::HighlightedText) : fore);
     }
     m_edit->setPalette(pal);
+    return warn;
 }
 
 void TNumIO2::paintEvent(QPaintEvent *)
 {
     // Picks up colours changed through the public members.
-    applyEditorColours();
+    const bool warn = applyEditorColours();
 
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
     const QRect box = boxRect();
-    nevik::PaintLoweredBox(p, box, isWarning() ? ColorWarnBG : ColorBoxBG);
+    nevik::PaintLoweredBox(p, box, warn ? ColorWarnBG : ColorBoxBG);
 
     nevik::PaintCaptions(p, box, size(), m_leftText, m_rightText, ColorOutText);
 }

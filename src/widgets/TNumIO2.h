@@ -89,7 +89,7 @@ private:
     bool applyEdit(const QString &newText, int caret, bool removedSelection);
     void showContextMenu(const QPoint &globalPos);
     void layoutEditor();
-    void applyEditorColours();
+    bool applyEditorColours(); // returns whether the box warns
 
     QLineEdit *m_edit;
     QString m_leftText;
