@@ -22,6 +22,11 @@ done
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml"
 
+# The software centre shows the picture the README shows.
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+grep -Eq '<screenshot type="default">' "$metainfo" || { echo "FAIL: no default screenshot named"; exit 1; }
+grep -Eq '<image>https?://[^<]+/screenshot\.png</image>' "$metainfo" || { echo "FAIL: the screenshot is not doc/screenshot.png by web address"; exit 1; }
+
 # The icon is an SVG a renderer can read.
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$id.svg"
 echo "install: all files in place and valid"
