@@ -226,19 +226,19 @@ void TRChart::setGridStyle(GridStyleType s)
     pictureChanged();
 }
 
-static void setColor(QColor &member, const QColor &c, TRChart *chart, void (TRChart::*changed)())
+void TRChart::setPictureColour(QColor &member, const QColor &c)
 {
     if (member == c)
         return;
     member = c;
-    (chart->*changed)();
+    pictureChanged();
 }
 
-void TRChart::setWindColor(const QColor &c) { setColor(m_windColor, c, this, &TRChart::pictureChanged); }
-void TRChart::setChartColor(const QColor &c) { setColor(m_chartColor, c, this, &TRChart::pictureChanged); }
-void TRChart::setChartFrameColor(const QColor &c) { setColor(m_frameColor, c, this, &TRChart::pictureChanged); }
-void TRChart::setGridColor(const QColor &c) { setColor(m_gridColor, c, this, &TRChart::pictureChanged); }
-void TRChart::setColorScale(const QColor &c) { setColor(m_scaleColor, c, this, &TRChart::pictureChanged); }
+void TRChart::setWindColor(const QColor &c) { setPictureColour(m_windColor, c); }
+void TRChart::setChartColor(const QColor &c) { setPictureColour(m_chartColor, c); }
+void TRChart::setChartFrameColor(const QColor &c) { setPictureColour(m_frameColor, c); }
+void TRChart::setGridColor(const QColor &c) { setPictureColour(m_gridColor, c); }
+void TRChart::setColorScale(const QColor &c) { setPictureColour(m_scaleColor, c); }
 
 void TRChart::setMargins(int left, int top, int right, int bottom)
 {
@@ -581,7 +581,8 @@ void TRChart::paintItems(QPainter &p, std::size_t from, std::size_t to, bool bla
 bool TRChart::prepareCache(const QRect &area, qreal dpr) const
 {
     Store &s = *m_store;
-    if (!s.cacheValid || s.cacheDpr != dpr || !s.cacheRect.contains(area)) {
+    const bool rebuild = !s.cacheValid || s.cacheDpr != dpr || !s.cacheRect.contains(area);
+    if (rebuild) {
         s.invalidate();
         s.cache = QImage();
         const QRect want = dataArea() & (visibleRegion().boundingRect() | area);
@@ -595,20 +596,17 @@ bool TRChart::prepareCache(const QRect &area, qreal dpr) const
         s.cacheRect = want;
         s.cacheDpr = dpr;
         s.cacheValid = true;
-        QPainter cp(&s.cache);
-        cp.setRenderHint(QPainter::Antialiasing, false);
-        cp.translate(-dev.topLeft());
-        cp.scale(dpr, dpr);
-        cp.fillRect(want, m_chartColor);
-        paintGrid(cp, colours(false));
+    } else if (s.painted == s.count) {
+        return true;
     }
-    if (s.painted < s.count) {
-        QPainter cp(&s.cache);
-        cp.setRenderHint(QPainter::Antialiasing, false);
-        cp.translate(-s.cacheDev.topLeft());
-        cp.scale(s.cacheDpr, s.cacheDpr);
+    QPainter cp(&s.cache);
+    cp.setRenderHint(QPainter::Antialiasing, false);
+    cp.translate(-s.cacheDev.topLeft());
+    cp.scale(s.cacheDpr, s.cacheDpr);
+    if (rebuild)
+        paintDataArea(cp, s.cacheRect, colours(false), false);
+    else
         paintItems(cp, s.painted, s.count, false, false);
-        s.painted = s.count;
-    }
+    s.painted = s.count;
     return true;
 }

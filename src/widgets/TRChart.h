@@ -168,6 +168,7 @@ private:
 
     void append(bool line, double x, double y);
     void pictureChanged(); // invalidates the cache and repaints everything
+    void setPictureColour(QColor &member, const QColor &c);
     Palette colours(bool blackWhite) const;
     void paintControl(QPainter &p, const QRect &exposed, bool cached, bool blackWhite) const;
     void paintScales(QPainter &p, const Palette &c) const;
