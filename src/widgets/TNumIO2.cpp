@@ -25,9 +25,13 @@ constexpr int kEdge = 2; // outline plus lowered edge, on each side of the box
 
 QClipboard *clipboard() { return QGuiApplication::clipboard(); }
 
-} // namespace
-
-namespace {
+// The field and its inner editor are editable exactly when the field is.
+QAccessible::State withFieldEditability(QAccessible::State s, const TNumIO2 *field)
+{
+    s.readOnly = field->ReadOnly();
+    s.editable = !s.readOnly;
+    return s;
+}
 
 class TNumIO2Accessible : public QAccessibleWidget {
 public:
@@ -45,10 +49,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = static_cast<const TNumIO2 *>(widget())->ReadOnly();
-        s.editable = !s.readOnly;
-        return s;
+        return withFieldEditability(QAccessibleWidget::state(), static_cast<const TNumIO2 *>(widget()));
     }
 };
 
@@ -68,10 +69,8 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = static_cast<const TNumIO2 *>(widget()->parentWidget())->ReadOnly();
-        s.editable = !s.readOnly;
-        return s;
+        return withFieldEditability(QAccessibleWidget::state(),
+                                    static_cast<const TNumIO2 *>(widget()->parentWidget()));
     }
 };
 
@@ -431,10 +430,10 @@ void TNumIO2::pasteClipboard()
 // Applies an edit the text rule allows and reports it; refuses any other
 // whole. A deletion that empties the field writes 0 instead, selected so
 // that the next digit typed replaces it.
-bool TNumIO2::applyEdit(const QString &newText, int caret, bool removedSelection)
+void TNumIO2::applyEdit(const QString &newText, int caret, bool removedSelection)
 {
     if (!nevik::IsValidFieldText(newText) || newText.size() > m_edit->maxLength())
-        return false;
+        return;
     if (removedSelection && newText.isEmpty()) {
         setValue(0);
         m_edit->selectAll();
@@ -443,7 +442,6 @@ bool TNumIO2::applyEdit(const QString &newText, int caret, bool removedSelection
         m_edit->setCursorPosition(caret);
     }
     emit OnChange();
-    return true;
 }
 
 void TNumIO2::showContextMenu(const QPoint &globalPos)

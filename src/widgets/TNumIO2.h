@@ -86,7 +86,7 @@ private:
     void copySelection() const;
     void cutSelection();
     void pasteClipboard();
-    bool applyEdit(const QString &newText, int caret, bool removedSelection);
+    void applyEdit(const QString &newText, int caret, bool removedSelection);
     void showContextMenu(const QPoint &globalPos);
     void layoutEditor();
     bool applyEditorColours(); // returns whether the box warns
