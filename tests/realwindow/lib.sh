@@ -151,6 +151,21 @@ finish() {
     exit 0
 }
 
+# --- the window's layout (client pixels at scale 1) ------------------------
+
+# A point inside each button and on the "Grid on" check box, for click_at.
+DRAW_BUTTON=(45 591)
+CALC_BUTTON=(126 591)
+SAVE_BUTTON=(207 591)
+EXIT_BUTTON=(958 591)
+GRID_CHECKBOX=(664 595)
+# The number boxes of the X and Y labels (x = 623 + 35, width 50 + 2 + 1).
+X_LABEL_BOX=(658 520 53 23)
+Y_LABEL_BOX=(658 549 53 25)
+# Rows 190..292 of the default data area lie between the outline's runs
+# (they end at y = +-2.09 cm, rows 179 and 303): only the grid can be there.
+FREE_BAND=(51 190 930 103)
+
 # --- display and program -------------------------------------------------
 
 # start_display [WxHxDEPTH]: a fresh Xvfb on a free display; exports DISPLAY.

@@ -7,10 +7,9 @@ main_window "Nevik antenna shape designer"
 s=$(shot chart)
 blue="#0000ff"
 
-# Data area columns 50..984, rows 20..462; between rows 190 and 292 no outline
-# line passes (the runs end at y = +-2.09 cm, rows 179 and 303).
+# Data area columns 50..984, rows 20..462.
 expect_eq "data area is white between the outline's runs" \
-    "$(count_colour "$s" 51 190 930 103 "#ffffff")" $((930 * 103))
+    "$(count_colour "$s" "${FREE_BAND[@]}" "#ffffff")" $((930 * 103))
 expect_eq "left frame column 50 is black" "$(count_colour "$s" 50 20 1 443 "#000000")" 443
 expect_eq "right frame column 984 is black" "$(count_colour "$s" 984 20 1 443 "#000000")" 443
 expect_eq "top frame row 20 is black" "$(count_colour "$s" 50 20 935 1 "#000000")" 935
@@ -25,7 +24,7 @@ expect_ge "lower run starts at the bottom-left corner" "$(count_colour "$s" 51 4
 expect_ge "upper chamfer passes (900,100)" "$(count_colour "$s" 895 95 11 11 "$blue")" 1
 expect_ge "lower chamfer passes (900,382)" "$(count_colour "$s" 895 377 11 11 "$blue")" 1
 expect_ge "closing line runs down just inside column 984" "$(count_colour "$s" 980 100 4 300 "$blue")" 300
-expect_eq "no blue below the outline's middle band" "$(count_colour "$s" 51 190 930 103 "$blue")" 0
+expect_eq "no blue below the outline's middle band" "$(count_colour "$s" "${FREE_BAND[@]}" "$blue")" 0
 
 # The 4-pixel line is clipped to the data area.
 expect_eq "no blue above the data area" "$(count_colour "$s" 0 0 1004 20 "$blue")" 0

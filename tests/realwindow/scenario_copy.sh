@@ -11,7 +11,7 @@ double_click_at 500 250
 notice=$(wait_window "antenna-designer" 10) || die "no notice titled 'antenna-designer' appeared"
 rw_note "notice window $notice"
 check "nothing is on the clipboard while the notice is open" eval '! clipboard_has_target image/png'
-click_at $((921 + 37)) $((579 + 12))   # Exit, blocked by the modal notice
+click_at "${EXIT_BUTTON[@]}"   # blocked by the modal notice
 shot notice 0 >/dev/null
 check "the notice is modal: Exit does nothing meanwhile" app_running
 

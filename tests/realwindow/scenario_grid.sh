@@ -4,12 +4,11 @@
 start_display
 start_app
 main_window "Nevik antenna shape designer"
-band=(51 190 930 103)   # data area rows free of the outline
 blue="#0000ff"
 off=$(shot grid-off)
 
-click_at $((656 + 8)) $((587 + 8))
-on=$(shot grid-on "" --unlike "$off" "${band[@]}")
+click_at "${GRID_CHECKBOX[@]}"
+on=$(shot grid-on "" --unlike "$off" "${FREE_BAND[@]}")
 check "checking Grid on repaints the chart" test $? -eq 0
 # Minor ticks: x every 2 cm (x = 2 at px 112), y every 0.5 cm (y = 0 at row 241).
 dots=$(count_colour "$on" 112 190 1 103 "#000000")
@@ -21,8 +20,8 @@ expect_le "the horizontal line is dotted, not solid" "$dots" 800
 expect_eq "no grid between the lines (column 127)" "$(count_colour "$on" 127 190 1 103 "#000000")" 0
 expect_eq "the outline stays" "$(count_colour "$on" 0 0 1004 502 "$blue")" "$(count_colour "$off" 0 0 1004 502 "$blue")"
 
-click_at $((656 + 8)) $((587 + 8))
-again=$(shot grid-off-again "" --like "$off" "${band[@]}")
+click_at "${GRID_CHECKBOX[@]}"
+again=$(shot grid-off-again "" --like "$off" "${FREE_BAND[@]}")
 check "unchecking removes the grid" test $? -eq 0
 expect_eq "the chart is as before the grid" "$(region_diff "$off" "$again" 0 0 1004 502)" 0
 finish

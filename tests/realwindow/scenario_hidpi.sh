@@ -69,7 +69,7 @@ rw_note "scale 1 enlarged twice: $big_mixed of $big_blocks blocks along the outl
 expect_eq "the test can tell: the enlarged 1x outline has no mixed blocks" "$big_mixed" 0
 expect_eq "the test can tell: the enlarged 1x label has no mixed blocks" "$big_label_mixed" 0
 
-click_at $((921 + 37)) $((579 + 12))   # Exit
+click_at "${EXIT_BUTTON[@]}"
 wait_app_exit 10 || die "the program did not end on Exit"
 RW_WIN=
 

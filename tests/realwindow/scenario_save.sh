@@ -8,9 +8,9 @@ start_app
 main_window "Nevik antenna shape designer"
 file=$RW_TMP/home/coords.txt   # the dialog starts in the program's working directory
 
-click_at $((89 + 37)) 591      # Calc values
-click_at $((89 + 37)) 591
-click_at $((170 + 37)) 591     # Save values
+click_at "${CALC_BUTTON[@]}"
+click_at "${CALC_BUTTON[@]}"
+click_at "${SAVE_BUTTON[@]}"
 dialog=$(wait_other_window) || die "no save dialog appeared"
 focus_window "$dialog"
 shot save-dialog 0 >/dev/null
@@ -33,14 +33,14 @@ done
 # Qt's dialog shows the last path as its folder plus the name, so the check
 # is what a person sees happen: confirming at once saves to that file again.
 rm -f "$file"
-click_at $((170 + 37)) 591
+click_at "${SAVE_BUTTON[@]}"
 dialog=$(wait_other_window) || die "no save dialog appeared the second time"
 focus_window "$dialog"
 press_key Return
 check "the dialog closes again" wait_window_gone "$dialog"
 check "the dialog then offers the file last saved" wait_file "$file"
 
-click_at $((170 + 37)) 591
+click_at "${SAVE_BUTTON[@]}"
 dialog=$(wait_other_window) || die "no save dialog appeared the third time"
 focus_window "$dialog"
 press_key Escape

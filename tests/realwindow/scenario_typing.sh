@@ -29,7 +29,7 @@ expect_ge "an empty Length shows the warning colour" "$(count_colour "$s" 192 52
 
 type_keys 20
 expect_eq "Length 20 gives the ratio 1.33" "$(field_text "${ratio[@]}")" "1.33"
-click_at 45 591         # Draw
+click_at "${DRAW_BUTTON[@]}"
 s=$(shot length-20-drawn "" --unlike "$s" "${data[@]}")
 # Chart height Round(1004 / 1.33) = 755: y(10) = 7.5 cos(45 deg) lies at
 # px 50 + 10 * 934 / 20 = 517, py 20 + (7.5 - 5.303) * 695 / 15 = 122.
