@@ -1,6 +1,7 @@
 #include "DecimalText.h"
 #include "NumberText.h"
 #include "TNumIO2.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 #include <QClipboard>
@@ -19,15 +20,6 @@ Q_DECLARE_METATYPE(nevik::Extended)
 namespace {
 
 QString show(Extended v) { return QString::fromStdString(nevik::FixedText(v, 18)); }
-
-QFont fieldFont()
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(11);
-    return f;
-}
-
-bool isInk(QRgb c) { return qGray(c) < 110; }
 
 bool isReddish(QRgb c) { return qRed(c) > 180 && qGreen(c) < 130 && qBlue(c) < 130; }
 
@@ -547,7 +539,7 @@ void TstNumIO2::otherInputPathsRefused()
 void TstNumIO2::readOnlyTextSelectableByMouse()
 {
     TNumIO2 field;
-    field.setFont(fieldFont());
+    field.setFont(tahoma11());
     field.resize(200, 21);
     field.setReadOnly(true);
     field.setFixPointDecPlaces(3);
@@ -585,7 +577,7 @@ void TstNumIO2::layout()
     QFETCH(QString, rightText);
 
     TNumIO2 field;
-    field.setFont(fieldFont());
+    field.setFont(tahoma11());
     field.resize(leftSpace + 100, 21);
     field.setLeftSpace(leftSpace);
     field.setTextBoxWidth(50);
@@ -660,7 +652,7 @@ void TstNumIO2::warningColours()
     QFETCH(bool, warning);
 
     TNumIO2 field;
-    field.setFont(fieldFont());
+    field.setFont(tahoma11());
     field.resize(150, 21);
     field.setLeftSpace(50);
     field.setRangeLow(low);
@@ -679,7 +671,7 @@ void TstNumIO2::warningColours()
 void TstNumIO2::warningFollowsEdits()
 {
     TNumIO2 field;
-    field.setFont(fieldFont());
+    field.setFont(tahoma11());
     field.resize(150, 21);
     field.setRangeLow(1);
     field.setRangeHigh(100);
@@ -706,7 +698,7 @@ void TstNumIO2::selectionShownOnlyWhileFocused()
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(other);
     layout->addWidget(field);
-    field->setFont(fieldFont());
+    field->setFont(tahoma11());
     field->setMinimumSize(150, 21);
     field->setText(QStringLiteral("30.0"));
     window.show();

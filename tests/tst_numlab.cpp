@@ -1,19 +1,11 @@
 #include "TNumLab.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
-
-QFont labelFont()
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(11);
-    return f;
-}
-
-bool isInk(QRgb c) { return qGray(c) < 110; }
 
 struct Ink {
     int left = -1, right = -1, top = -1, bottom = -1;
@@ -33,18 +25,6 @@ Ink inkIn(const QImage &img, const QRect &r)
             }
     return ink;
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -87,7 +67,7 @@ void TstNumLab::displayText()
     QFETCH(double, value);
     QFETCH(int, precision);
     TNumLab label;
-    label.setFont(labelFont());
+    label.setFont(tahoma11());
     label.setPrecision(precision);
     label.setValue(value);
     QTEST(label.displayText(), "expected");
@@ -97,9 +77,9 @@ void TstNumLab::displayText()
 void TstNumLab::overflowThreshold()
 {
     TNumLab label;
-    label.setFont(labelFont());
+    label.setFont(tahoma11());
     label.setValue(-88.8);
-    const int width = QFontMetrics(labelFont()).horizontalAdvance(QStringLiteral("-88.8"));
+    const int width = QFontMetrics(tahoma11()).horizontalAdvance(QStringLiteral("-88.8"));
     label.setLabelWidth(width + 6);
     QCOMPARE(label.displayText(), QStringLiteral("-88.8"));
     label.setLabelWidth(width + 5);
@@ -109,7 +89,7 @@ void TstNumLab::overflowThreshold()
 void TstNumLab::layout()
 {
     TNumLab label;
-    label.setFont(labelFont());
+    label.setFont(tahoma11());
     label.resize(120, 21);
     label.setLeftText(QStringLiteral("X"));
     label.setRightText(QStringLiteral("cm"));
@@ -154,7 +134,7 @@ void TstNumLab::layout()
 void TstNumLab::overflowClippedToBox()
 {
     TNumLab label;
-    label.setFont(labelFont());
+    label.setFont(tahoma11());
     label.setOverflowIndicator(QStringLiteral("##################"));
     label.resize(120, 21);
     label.setValue(1e12);
@@ -174,22 +154,21 @@ void TstNumLab::overflowClippedToBox()
 void TstNumLab::repaintsAtOnceOnlyOnChange()
 {
     TNumLab label;
-    label.setFont(labelFont());
+    label.setFont(tahoma11());
     label.resize(120, 21);
     label.show();
     QVERIFY(QTest::qWaitForWindowExposed(&label));
     QCoreApplication::processEvents();
-    PaintCounter paints;
-    label.installEventFilter(&paints);
+    PaintLog paints(&label);
 
     label.setValue(0);
-    QCOMPARE(paints.count, 0);
+    QCOMPARE(paints.rects.size(), 0);
     label.setValue(12.3);
-    QCOMPARE(paints.count, 1); // before any event loop runs
+    QCOMPARE(paints.rects.size(), 1); // before any event loop runs
     label.setValue(12.3);
-    QCOMPARE(paints.count, 1);
+    QCOMPARE(paints.rects.size(), 1);
     label.setValue(-7.5);
-    QCOMPARE(paints.count, 2);
+    QCOMPARE(paints.rects.size(), 2);
 }
 
 void TstNumLab::takesNoFocus()

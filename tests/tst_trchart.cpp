@@ -1,4 +1,5 @@
 #include "TRChart.h"
+#include "TestSupport.h"
 
 #include <QClipboard>
 #include <QPainter>
@@ -152,20 +153,6 @@ bool noTwoAdjacentBlack(const QImage &image, const QRect &r)
                 return false;
     return true;
 }
-
-class PaintLog : public QObject {
-public:
-    explicit PaintLog(QWidget *w) { w->installEventFilter(this); }
-    QList<QRect> rects;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            rects << static_cast<QPaintEvent *>(e)->rect();
-        return false;
-    }
-};
 
 enum Action { GridOn, RangeLow, RangeHigh, Show, Clear, PointerMove, Copy };
 
