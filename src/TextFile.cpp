@@ -270,13 +270,12 @@ void SaveSteps::cancel()
     (void)m_file.commit();
 }
 
-void writeTextLines(const QString &path, const QStringList &lines, SaveSteps &steps)
+void writeFileBytes(const QString &path, const QByteArray &bytes, SaveSteps &steps)
 {
     const QString shown = QFileInfo(path).absoluteFilePath();
     if (const QString why = creationProblem(path); !why.isEmpty())
         throw failure("create", shown, why);
 
-    const QByteArray bytes = encodedLines(lines);
     if (const int error = steps.open())
         throw failure("create", shown, reason(error));
     int error = steps.write(bytes);
@@ -290,8 +289,18 @@ void writeTextLines(const QString &path, const QStringList &lines, SaveSteps &st
         throw failure("write", shown, reason(commitError));
 }
 
-void writeTextLines(const QString &path, const QStringList &lines)
+void writeFileBytes(const QString &path, const QByteArray &bytes)
 {
     SaveSteps steps(path);
-    writeTextLines(path, lines, steps);
+    writeFileBytes(path, bytes, steps);
+}
+
+void writeTextLines(const QString &path, const QStringList &lines, SaveSteps &steps)
+{
+    writeFileBytes(path, encodedLines(lines), steps);
+}
+
+void writeTextLines(const QString &path, const QStringList &lines)
+{
+    writeFileBytes(path, encodedLines(lines));
 }

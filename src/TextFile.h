@@ -50,3 +50,8 @@ private:
 
 // writeTextLines through the given steps, which must be made for `path`.
 void writeTextLines(const QString &path, const QStringList &lines, SaveSteps &steps);
+
+// The save underneath writeTextLines, for any file the program writes: the
+// bytes as given, with the same safety and the same error texts.
+void writeFileBytes(const QString &path, const QByteArray &bytes);
+void writeFileBytes(const QString &path, const QByteArray &bytes, SaveSteps &steps);
