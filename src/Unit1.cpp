@@ -5,15 +5,13 @@
 #include "TNumIO2.h"
 #include "TNumLab.h"
 #include "TRChart.h"
+#include "SaveDialog.h"
 #include "TextFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -65,42 +63,6 @@ std::size_t maxListedRows()
         return 1'000'000;
     return std::size_t(pages) / 4 * std::size_t(pageSize) / MemoBytesPerRow;
 }
-
-// Qt's own save dialog rewrites the name's suffix when the user picks
-// another filter; the name must stay exactly as it stood, typed or picked
-// from the list. Every pick starts with an input event on the filter box,
-// before which the name is noted; the pick's activation, which reaches this
-// object after the dialog's own rewrite, puts it back.
-class NameKeeper : public QObject {
-public:
-    NameKeeper(QComboBox *types, QLineEdit *name) : QObject(types), m_name(name)
-    {
-        types->installEventFilter(this);
-        connect(types, &QComboBox::activated, this, [this] {
-            if (m_name->text() != m_before)
-                m_name->setText(m_before);
-        });
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-        case QEvent::Wheel:
-            m_before = m_name->text();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QLineEdit *m_name;
-    QString m_before;
-};
 
 // Shows the wait cursor while a command that may run long is busy.
 class WaitCursor {
@@ -274,28 +236,8 @@ void TfrmMain::showNotice(const QString &text)
 
 std::optional<QString> TfrmMain::askSaveFileName()
 {
-    std::optional<QFileDialog> fsDialog;
-    try {
-        fsDialog.emplace(this);
-    } catch (const std::bad_alloc &) {
-        return std::nullopt; // no dialog, no save, nothing to report
-    }
-    fsDialog->setAcceptMode(QFileDialog::AcceptSave);
-    fsDialog->setFileMode(QFileDialog::AnyFile);
-    // "*" and not "*.*": on Linux "*.*" hides every name without a dot.
-    fsDialog->setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
-    fsDialog->selectNameFilter(QStringLiteral("Text files (*.txt)"));
-    fsDialog->setOption(QFileDialog::DontConfirmOverwrite);
-    fsDialog->selectFile(m_saveFileName);
-
-    if (auto *nameEdit = fsDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
-        if (auto *types = fsDialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
-            new NameKeeper(types, nameEdit);
-    }
-
-    if (fsDialog->exec() != QDialog::Accepted || fsDialog->selectedFiles().isEmpty())
-        return std::nullopt;
-    return fsDialog->selectedFiles().constFirst();
+    return runSaveDialog(this, {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")},
+                         m_saveFileName);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -1,0 +1,75 @@
+#include "SaveDialog.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include <new>
+
+namespace {
+
+// Qt's own save dialog rewrites the name's suffix when the user picks
+// another filter; the name must stay exactly as it stood, typed or picked
+// from the list. Every pick starts with an input event on the filter box,
+// before which the name is noted; the pick's activation, which reaches this
+// object after the dialog's own rewrite, puts it back.
+class NameKeeper : public QObject {
+public:
+    NameKeeper(QComboBox *types, QLineEdit *name) : QObject(types), m_name(name)
+    {
+        types->installEventFilter(this);
+        connect(types, &QComboBox::activated, this, [this] {
+            if (m_name->text() != m_before)
+                m_name->setText(m_before);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            m_before = m_name->text();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_name;
+    QString m_before;
+};
+
+} // namespace
+
+std::optional<QString> runSaveDialog(QWidget *parent, const QStringList &filters, const QString &name)
+{
+    std::optional<QFileDialog> dialog;
+    try {
+        dialog.emplace(parent);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt; // no dialog, no save, nothing to report
+    }
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // Filters say "*" and not "*.*": on Linux "*.*" hides every name without a dot.
+    dialog->setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog->selectNameFilter(filters.constFirst());
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->selectFile(name);
+
+    if (auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            new NameKeeper(types, nameEdit);
+    }
+
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
