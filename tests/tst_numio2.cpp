@@ -1,7 +1,9 @@
 #include "DecimalText.h"
 #include "NumberText.h"
 #include "TNumIO2.h"
+#include "ScaledPicture.h"
 #include "TestSupport.h"
+#include "TextContrast.h"
 
 #include <QtTest>
 #include <QClipboard>
@@ -101,6 +103,10 @@ private slots:
     void warningColours();
     void warningFollowsEdits();
     void selectionShownOnlyWhileFocused();
+    void boxOnWholeDevicePixels_data();
+    void boxOnWholeDevicePixels();
+    void readableOnDarkFace_data();
+    void readableOnDarkFace();
 };
 
 void TstNumIO2::init()
@@ -720,6 +726,77 @@ void TstNumIO2::selectionShownOnlyWhileFocused()
     other->setFocus();
     field->editor()->setSelection(0, 4);
     QVERIFY(!highlighted());
+}
+
+void TstNumIO2::boxOnWholeDevicePixels_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("text");
+
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        const QByteArray name = QByteArray::number(ratio) + "x";
+        QTest::newRow(name + " white box") << ratio << "15.0";
+        QTest::newRow(name + " warning box") << ratio << "120.0";
+    }
+}
+
+// The Diameter field as the window places it: the box's outline and lowered
+// edge at any ratio are the 1x ones scaled, with no fill outside them.
+void TstNumIO2::boxOnWholeDevicePixels()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QString, text);
+    TNumIO2 field;
+    field.setFont(tahoma11());
+    field.resize(120, 25);
+    field.setLeftSpace(50);
+    field.setTextBoxWidth(50);
+    field.setRangeLow(1);
+    field.setRangeHigh(100);
+    field.setLeftText(QStringLiteral("Diameter"));
+    field.setRightText(QStringLiteral("cm"));
+    field.setText(text);
+
+    const QImage one = renderAt(field, 1);
+    QCOMPARE(one.pixel(50, 12), qRgb(0x80, 0x80, 0x80));
+    const QImage scaled = renderAt(field, ratio);
+    const QString fault = firstScalingFault(one, scaled, ratio, boxEdgeBand(field.boxRect()));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TstNumIO2::readableOnDarkFace_data()
+{
+    QTest::addColumn<QPalette>("palette");
+
+    QTest::newRow("dark grey theme") << darkPalette(QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xee));
+    QTest::newRow("black face") << darkPalette(Qt::black, Qt::white);
+    QTest::newRow("dark face, dim theme text") << darkPalette(QColor(0x30, 0x30, 0x40), QColor(0x50, 0x50, 0x50));
+    QTest::newRow("face just below the midpoint") << darkPalette(QColor(0x7e, 0x7e, 0x7e), QColor(0x60, 0x60, 0x60));
+    QTest::newRow("default light theme") << QPalette();
+}
+
+// Caption and unit stand out from the face; the box keeps its own colours.
+void TstNumIO2::readableOnDarkFace()
+{
+    QFETCH(QPalette, palette);
+    TNumIO2 field;
+    field.setPalette(palette);
+    field.setFont(tahoma11());
+    field.resize(120, 25);
+    field.setLeftSpace(50);
+    field.setLeftText(QStringLiteral("Diameter"));
+    field.setRightText(QStringLiteral("cm"));
+    field.setText(QStringLiteral("15.0"));
+    const QImage img = renderAt(field, 1);
+
+    const QRgb face = palette.color(QPalette::Button).rgb();
+    QCOMPARE(img.pixel(0, 0), face);
+    for (const QRect &caption : {QRect(0, 0, 45, 25), QRect(107, 0, 13, 25)}) {
+        const double contrast = textContrast(img, caption);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(caption.x()).arg(contrast)));
+    }
+    QCOMPARE(img.pixel(53, 3), qRgb(255, 255, 255));
+    QVERIFY(inkColumns(img, 52, 100, 3, 22, isInk).first >= 0);
 }
 
 void TstNumIO2::numberPastTheExtendedRange()

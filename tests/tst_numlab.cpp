@@ -1,5 +1,7 @@
 #include "TNumLab.h"
+#include "ScaledPicture.h"
 #include "TestSupport.h"
+#include "TextContrast.h"
 
 #include <QtTest>
 #include <QLineEdit>
@@ -40,6 +42,10 @@ private slots:
     void overflowClippedToBox();
     void repaintsAtOnceOnlyOnChange();
     void takesNoFocus();
+    void boxOnWholeDevicePixels_data();
+    void boxOnWholeDevicePixels();
+    void readableOnDarkFace_data();
+    void readableOnDarkFace();
 };
 
 void TstNumLab::init() { QLocale::setDefault(QLocale::c()); }
@@ -189,6 +195,71 @@ void TstNumLab::takesNoFocus()
     QVERIFY(after->hasFocus());
     QTest::mouseClick(label, Qt::LeftButton);
     QVERIFY(after->hasFocus());
+}
+
+void TstNumLab::boxOnWholeDevicePixels_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0})
+        QTest::newRow(QByteArray::number(ratio) + "x") << ratio;
+}
+
+// The label X as the window places it: outline and lowered edge at any
+// ratio are the 1x ones scaled.
+void TstNumLab::boxOnWholeDevicePixels()
+{
+    QFETCH(qreal, ratio);
+    TNumLab label;
+    label.setFont(tahoma11());
+    label.resize(114, 23);
+    label.setLeftText(QStringLiteral("X"));
+    label.setRightText(QStringLiteral("cm"));
+    label.setValue(7.5);
+
+    const QImage one = renderAt(label, 1);
+    QCOMPARE(one.pixel(35, 11), qRgb(0x80, 0x80, 0x80));
+    const QImage scaled = renderAt(label, ratio);
+    const QString fault = firstScalingFault(one, scaled, ratio, boxEdgeBand(label.boxRect()));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TstNumLab::readableOnDarkFace_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QColor>("box");
+
+    const QPalette grey = darkPalette(QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xee));
+    QTest::newRow("dark grey theme") << grey << QColor();
+    QTest::newRow("black face") << darkPalette(Qt::black, Qt::white) << QColor();
+    QTest::newRow("dark face, dim theme text") << darkPalette(QColor(0x30, 0x30, 0x40), QColor(0x50, 0x50, 0x50))
+                                               << QColor();
+    QTest::newRow("box of its own keeps its text") << grey << QColor(Qt::white);
+    QTest::newRow("default light theme") << QPalette() << QColor();
+}
+
+// Caption, number and unit stand out from what they are drawn on.
+void TstNumLab::readableOnDarkFace()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(QColor, box);
+    TNumLab label;
+    label.setPalette(palette);
+    label.ColorLabBakG = box;
+    label.setFont(tahoma11());
+    label.resize(114, 23);
+    label.setLeftText(QStringLiteral("X"));
+    label.setRightText(QStringLiteral("cm"));
+    label.setValue(-12.5);
+    const QImage img = renderAt(label, 1);
+
+    QCOMPARE(img.pixel(0, 0), palette.color(QPalette::Button).rgb());
+    const QRect areas[] = {QRect(0, 0, 30, 23), QRect(37, 2, 48, 19), QRect(92, 0, 22, 23)};
+    for (const QRect &area : areas) {
+        const double contrast = textContrast(img, area);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(area.x()).arg(contrast)));
+    }
+    if (box.isValid())
+        QCOMPARE(img.pixel(40, 3), box.rgb());
 }
 
 QTEST_MAIN(TstNumLab)

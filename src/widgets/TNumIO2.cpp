@@ -1,6 +1,7 @@
 #include "TNumIO2.h"
 
 #include "DecimalText.h"
+#include "FaceColours.h"
 #include "NumberText.h"
 #include "TNumLab.h"
 
@@ -490,7 +491,7 @@ void TNumIO2::paintEvent(QPaintEvent *)
     const QRect box = boxRect();
     nevik::PaintLoweredBox(p, box, warn ? ColorWarnBG : ColorBoxBG);
 
-    nevik::PaintCaptions(p, box, size(), m_leftText, m_rightText, ColorOutText);
+    nevik::PaintCaptions(p, box, size(), m_leftText, m_rightText, nevik::TextOnFace(palette(), ColorOutText));
 }
 
 void TNumIO2::resizeEvent(QResizeEvent *) { layoutEditor(); }

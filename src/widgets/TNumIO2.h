@@ -64,6 +64,7 @@ public:
     QColor ColorBoxText = Qt::black;
     QColor ColorWarnBG = QColor(0xF0, 0xFF, 0x88);
     QColor ColorWarnText = Qt::red;
+    // Captions; on a dark button face they take the theme's text colour.
     QColor ColorOutText = Qt::black;
 
     QLineEdit *editor() const { return m_edit; }

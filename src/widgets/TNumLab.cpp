@@ -1,6 +1,7 @@
 #include "TNumLab.h"
 
 #include "DecimalText.h"
+#include "FaceColours.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>
@@ -9,19 +10,24 @@ namespace nevik {
 
 void PaintLoweredBox(QPainter &p, const QRect &box, const QColor &fill)
 {
+    // Every edge is a filled run of whole pixels, not a line: a 1-pixel pen
+    // straddles the pixel's edge, so at 1.5x or 2x it lands half a pixel up
+    // and left and leaves a strip of the fill outside the outline. Filled
+    // logical pixels cover whole device pixels at any ratio and tile exactly.
     p.fillRect(box, fill);
-    p.setPen(QColor(0x80, 0x80, 0x80));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(box.adjusted(0, 0, -1, -1));
+    const QColor grey(0x80, 0x80, 0x80);
+    p.fillRect(QRect(box.left(), box.top(), box.width(), 1), grey);
+    p.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), grey);
+    p.fillRect(QRect(box.left(), box.top(), 1, box.height()), grey);
+    p.fillRect(QRect(box.right(), box.top(), 1, box.height()), grey);
     const QRect in = box.adjusted(1, 1, -1, -1);
     if (in.width() < 2 || in.height() < 2)
         return;
-    p.setPen(QColor(0x40, 0x40, 0x40));
-    p.drawLine(in.topLeft(), in.topRight());
-    p.drawLine(in.topLeft(), in.bottomLeft());
-    p.setPen(Qt::white);
-    p.drawLine(in.bottomLeft() + QPoint(1, 0), in.bottomRight());
-    p.drawLine(in.topRight() + QPoint(0, 1), in.bottomRight());
+    const QColor dark(0x40, 0x40, 0x40);
+    p.fillRect(QRect(in.left(), in.top(), in.width(), 1), dark);
+    p.fillRect(QRect(in.left(), in.top(), 1, in.height()), dark);
+    p.fillRect(QRect(in.left() + 1, in.bottom(), in.width() - 1, 1), Qt::white);
+    p.fillRect(QRect(in.right(), in.top() + 1, 1, in.height() - 1), Qt::white);
 }
 
 void PaintCaptions(QPainter &p, const QRect &box, const QSize &size, const QString &caption,
@@ -167,9 +173,11 @@ void TNumLab::paintEvent(QPaintEvent *)
     const QRect box = boxRect();
     nevik::PaintLoweredBox(p, box, back);
 
-    nevik::PaintCaptions(p, box, size(), m_leftText, m_rightText, ColorLabText);
+    // The box shows the face too, unless given a colour of its own.
+    const QColor text = nevik::TextOnFace(palette(), ColorLabText);
+    nevik::PaintCaptions(p, box, size(), m_leftText, m_rightText, text);
 
-    p.setPen(ColorLabText);
+    p.setPen(back == face ? text : ColorLabText);
     const QRect inner = box.adjusted(2, 2, -2, -2);
     p.setClipRect(inner);
     p.drawText(inner, Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, displayText());

@@ -56,6 +56,7 @@ public:
 
     // Read at every repaint; call update() after changing one.
     QColor ColorLabBakG; // button face of the palette when invalid
+    // Captions, and the number on the face; on a dark face the theme's text.
     QColor ColorLabText = Qt::black;
 
 protected:
