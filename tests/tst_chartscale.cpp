@@ -49,6 +49,8 @@ private slots:
     void gridLeavesOutUpperEnd();
     void labels_data();
     void labels();
+    void scaleLabels_data();
+    void scaleLabels();
     void minRange_data();
     void minRange();
     void pixels_data();
@@ -164,6 +166,50 @@ void TstChartScale::labels()
     for (double v : t.major)
         got << QString::fromStdString(tickLabel(v, high - low, t.step));
     QCOMPARE(got, texts);
+}
+
+void TstChartScale::scaleLabels_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("Length 1000000: one decimal throughout")
+        << 0.0 << 1e6 << QStringList{"0", "2.0E5", "4.0E5", "6.0E5", "8.0E5", "1.0E6"};
+    QTest::newRow("Length 2000000: halves need one decimal")
+        << 0.0 << 2e6 << QStringList{"0", "5.0E5", "1.0E6", "1.5E6", "2.0E6"};
+    QTest::newRow("width 3e6: whole mantissas") << 0.0 << 3e6 << QStringList{"0", "1E6", "2E6", "3E6"};
+    QTest::newRow("Diameter 2000000: symmetric")
+        << -1e6 << 1e6 << QStringList{"-1.0E6", "-5.0E5", "0", "5.0E5", "1.0E6"};
+    QTest::newRow("ticks across a power of ten")
+        << 9.5e6 << 1.15e7 << QStringList{"9.50E6", "1.00E7", "1.05E7", "1.10E7", "1.15E7"};
+    QTest::newRow("large offset keeps its digits")
+        << 1e9 << 1e9 + 1e6 << QStringList{"1.0000E9", "1.0002E9", "1.0004E9", "1.0006E9", "1.0008E9", "1.0010E9"};
+    QTest::newRow("width 1e-4: one decimal throughout")
+        << 0.0 << 1e-4 << QStringList{"0", "2.0E-5", "4.0E-5", "6.0E-5", "8.0E-5", "1.0E-4"};
+    QTest::newRow("width 1e-5: one decimal throughout")
+        << 0.0 << 1e-5 << QStringList{"0", "2.0E-6", "4.0E-6", "6.0E-6", "8.0E-6", "1.0E-5"};
+    QTest::newRow("width 1e-4 about zero: whole mantissas")
+        << -5e-5 << 5e-5 << QStringList{"-4E-5", "-2E-5", "0", "2E-5", "4E-5"};
+    QTest::newRow("width 3e-8 at 1: offset digits")
+        << 1.0 << 1.0 + 3e-8 << QStringList{"1.00000000E0", "1.00000001E0", "1.00000002E0", "1.00000003E0"};
+    QTest::newRow("fixed point below 1e6") << 0.0 << 30.0 << QStringList{"0.0", "10.0", "20.0", "30.0"};
+}
+
+// Every label of a scale in one form: the list and each label alone agree.
+void TstChartScale::scaleLabels()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QStringList, texts);
+    const Ticks t = scaleTicks(low, high, 3);
+    QStringList all, single;
+    for (const std::string &text : tickLabels(t, high - low))
+        all << QString::fromStdString(text);
+    for (double v : t.major)
+        single << QString::fromStdString(tickLabel(v, high - low, t));
+    QCOMPARE(all, texts);
+    QCOMPARE(single, texts);
 }
 
 void TstChartScale::minRange_data()

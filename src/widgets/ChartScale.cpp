@@ -124,32 +124,91 @@ bool usesExponent(double width)
     return r <= 1e-4 || r >= 1e6;
 }
 
-std::string tickLabel(double v, double width, double step)
+namespace {
+
+// The power of ten of |v|'s leading digit. log10 of a power of ten's nearest
+// double may land a hair below the integer, so the result is checked.
+int decimalExponent(double v)
+{
+    const double a = std::fabs(v);
+    int e = static_cast<int>(std::floor(std::log10(a)));
+    if (a >= std::pow(10.0, e + 1) * (1 - 1e-12))
+        ++e;
+    else if (a < std::pow(10.0, e) * (1 - 1e-12))
+        --e;
+    return e;
+}
+
+std::string fixedLabel(double v, double width)
 {
     char buf[128];
-    if (!usesExponent(width)) {
-        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
-                                       labelDecimals(width));
-        return std::string(buf, res.ptr);
-    }
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, labelDecimals(width));
+    return std::string(buf, res.ptr);
+}
+
+// v as mantissa with `decimals` decimals, "E" and the exponent: 2.0E5, 1E-6.
+std::string exponentLabel(double v, int decimals)
+{
     if (v == 0)
         return "0";
-    // Enough mantissa digits to tell neighbouring ticks apart: 2E-6, 1.0002E9.
-    int digits = 0;
-    if (step > 0 && std::isfinite(v))
-        digits = static_cast<int>(std::floor(std::log10(std::fabs(v))) -
-                                  std::floor(std::log10(step)));
-    digits = std::clamp(digits, 0, 16);
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits);
+    char buf[128];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific,
+                                   std::clamp(decimals, 0, 16));
     std::string text(buf, res.ptr);
     const auto e = text.find('e');
     if (e == std::string::npos)
         return text; // inf or nan
     int exponent = 0;
-    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
-                    exponent);
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
     const auto er = std::to_chars(buf, buf + sizeof buf, exponent);
     return text.substr(0, e) + "E" + std::string(buf, er.ptr);
+}
+
+// Decimals that tell every major tick from its neighbours: those of the
+// largest tick, whose leading digit stands furthest above the step's.
+int exponentDecimals(const Ticks &ticks)
+{
+    double largest = 0;
+    for (double v : ticks.major)
+        if (std::isfinite(v))
+            largest = std::max(largest, std::fabs(v));
+    if (!(largest > 0) || !(ticks.step > 0))
+        return 0;
+    return decimalExponent(largest) - decimalExponent(ticks.step);
+}
+
+} // namespace
+
+std::string tickLabel(double v, double width, double step)
+{
+    if (!usesExponent(width))
+        return fixedLabel(v, width);
+    int digits = 0;
+    if (step > 0 && std::isfinite(v) && v != 0)
+        digits = static_cast<int>(std::floor(std::log10(std::fabs(v))) - std::floor(std::log10(step)));
+    return exponentLabel(v, digits);
+}
+
+std::string tickLabel(double v, double width, const Ticks &ticks)
+{
+    if (!usesExponent(width))
+        return fixedLabel(v, width);
+    return exponentLabel(v, exponentDecimals(ticks));
+}
+
+std::vector<std::string> tickLabels(const Ticks &ticks, double width)
+{
+    std::vector<std::string> out;
+    out.reserve(ticks.major.size());
+    if (!usesExponent(width)) {
+        for (double v : ticks.major)
+            out.push_back(fixedLabel(v, width));
+        return out;
+    }
+    const int decimals = exponentDecimals(ticks);
+    for (double v : ticks.major)
+        out.push_back(exponentLabel(v, decimals));
+    return out;
 }
 
 int toPixel(long double p)
