@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "ClickOnEnter.h"
 #include "DecimalText.h"
 #include "Outline.h"
 #include "TNumIO2.h"
@@ -7,6 +8,7 @@
 #include "TRChart.h"
 #include "SaveDialog.h"
 #include "TextFile.h"
+#include "WindowFace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,6 +119,7 @@ QPushButton *makeButton(QWidget *parent, const char *text, const QRect &geometry
     auto *button = new QPushButton(QString::fromLatin1(text), parent);
     button->setGeometry(geometry);
     button->setAutoDefault(false);
+    nevik::ClickOnEnter(button);
     return button;
 }
 
@@ -167,6 +170,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     btn1ProCent = makeButton(this, "Calc values", {89, 579, 75, 25});
     Button2 = makeButton(this, "Save values", {170, 579, 75, 25});
     btnExit = makeButton(this, "Exit", {921, 579, 75, 25});
+    FollowButtonFace(this, rc, CheckBox1);
 
     const QWidget *tabOrder[] = {btnDraw, btn1ProCent, btnExit, nioDiaLen, nioShort, nioLengde,
                                  nioFrekvens, nioDia, nioLen, Button2, memo, CheckBox1};
