@@ -87,6 +87,23 @@ expect_eq "right frame at device column 1968" "$(frame_column "$two" 1964 1972 6
 expect_eq "top frame at device row 40" "$(frame_row "$two" 36 44 120 1800)" 40
 expect_eq "bottom frame at device row 924" "$(frame_row "$two" 920 928 120 1800)" 924
 
+# The Diameter field's box (client columns 58..109, rows 518..542) at scale
+# 2: its grey outline on whole device pixels, two of them wide, the lowered
+# edge inside it and the face outside, with no strip of the white fill.
+grey="#808080"
+dark="#404040"
+face=$(pixel "$two" 4 1220)
+all_of() { (($(count_colour "$1" "$2" "$3" "$4" "$5" "$6") == $4 * $5)) && echo yes || echo no; }
+expect_eq "nioDia: face at device column 115" "$(all_of "$two" 115 1036 1 50 "$face")" yes
+expect_eq "nioDia: outline on device columns 116-117" "$(all_of "$two" 116 1036 2 50 "$grey")" yes
+expect_eq "nioDia: lowered edge on device columns 118-119" "$(all_of "$two" 118 1038 2 46 "$dark")" yes
+expect_eq "nioDia: outline on device columns 218-219" "$(all_of "$two" 218 1036 2 50 "$grey")" yes
+expect_eq "nioDia: face at device column 220" "$(all_of "$two" 220 1036 1 50 "$face")" yes
+expect_eq "nioDia: outline on device rows 1036-1037" "$(all_of "$two" 116 1036 104 2 "$grey")" yes
+expect_eq "nioDia: lowered edge on device rows 1038-1039" "$(all_of "$two" 118 1038 98 2 "$dark")" yes
+expect_eq "nioDia: outline on device rows 1084-1085" "$(all_of "$two" 116 1084 104 2 "$grey")" yes
+expect_eq "nioDia: white edge inside, on device columns 216-217" "$(all_of "$two" 216 1040 2 44 "#ffffff")" yes
+
 read -r two_mixed two_blocks < <(outline_blocks "$two" 2)
 read -r two_label_mixed two_label_blocks < <(label_blocks "$two" 2)
 read -r two_min two_max < <(line_thickness "$two" 2)
