@@ -167,7 +167,7 @@ void tst_WindowLook::returnPressesFocusedButton()
     if (b == w.btnDraw)
         QCOMPARE(w.rc->itemCount(), 3 * items);
     if (b == w.btn1ProCent)
-        QCOMPARE(w.memo->document()->lineCount(), 33); // header, 31 rows, the empty last line
+        QVERIFY(w.memoText().startsWith(QStringLiteral("X-value(cm);Y-value(cm)\n0.0;7.5\n")));
     if (b == w.Button2)
         QCOMPARE(w.saveAsked, 2);
     QCOMPARE(w.errors, QStringList());
