@@ -1,0 +1,46 @@
+#pragma once
+// The element's closed contour, the outline a workshop cuts along: the upper
+// run from (0, R) to its end point, the chamfer's closing lines through
+// (L, R) and (L, -R), the lower run back to (0, -R), and the straight edge at
+// x = 0 that joins the last vertex to the first. Built from OutlinePath, so it
+// is the outline the chart draws, point for point.
+
+#include "Outline.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace nevik {
+
+// Refusal of an outline that has no area, with the text for the error box:
+// "No outline to export for a Length of <L> cm" (or of a Diameter).
+class NoContour : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How far, in centimetres, a thinned contour may stray from the full path:
+// 0.005 mm, well under what any cutter resolves.
+inline constexpr double ContourTolerance = 0.0005;
+
+// A run holds one point per 0.001 cm before the meeting point; this bounds a
+// contour to elements of about 50 m, far beyond any sheet.
+inline constexpr std::size_t MaxContourRunPoints = 5'000'000;
+
+// Every vertex of the path, in order; the closing edge is implied. Throws the
+// model's fault, std::bad_alloc, or NoContour when there is no contour
+// (Length or Diameter not above 0).
+std::vector<Point> FullContour(Extended D, Extended L);
+
+// The same contour with the run points dropped that lie within `tolerance`
+// of the line kept in their place (Douglas-Peucker): (0, +-R), the run end
+// points and (L, +-R) stay exactly. Throws as FullContour.
+std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance = ContourTolerance);
+
+// Distance from p to the segment a..b.
+double SegmentDistance(Point p, Point a, Point b);
+
+// The shortest decimal text that reads back as v ("15", "7.1", "-0.5").
+std::string ShortestText(double v);
+
+} // namespace nevik

@@ -1,0 +1,163 @@
+#include "Contour.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+using nevik::Point;
+
+namespace {
+
+// The outline as the chart draws it, every step, plus the x = 0 edge:
+// assembled here from the path alone, independently of the contour code.
+std::vector<std::vector<Point>> drawnPolylines(double D, double L)
+{
+    std::vector<std::vector<Point>> lines;
+    nevik::OutlinePath(D, L).forEachStep([&](const nevik::PathStep &step) {
+        if (step.kind == nevik::StepKind::MoveTo)
+            lines.emplace_back();
+        lines.back().push_back(step.point);
+    });
+    lines.push_back({{0, D / 2}, {0, -D / 2}});
+    return lines;
+}
+
+double distanceToSegment(Point p, Point a, Point b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+double distanceToPolygon(Point p, const std::vector<Point> &polygon)
+{
+    double best = INFINITY;
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        best = std::min(best, distanceToSegment(p, polygon[i], polygon[(i + 1) % polygon.size()]));
+    return best;
+}
+
+bool holds(const std::vector<Point> &points, Point p)
+{
+    return std::find(points.begin(), points.end(), p) != points.end();
+}
+
+QString errorOf(double D, double L)
+{
+    try {
+        nevik::ThinnedContour(D, L);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("<no error>");
+}
+
+} // namespace
+
+class tst_Contour : public QObject {
+    Q_OBJECT
+
+private slots:
+    void thinnedStaysOnTheDrawnOutline_data();
+    void thinnedStaysOnTheDrawnOutline();
+    void keepsCornersAndEndPointsExactly_data();
+    void keepsCornersAndEndPointsExactly();
+    void fullContourIsTheDrawnOutline();
+    void noContour_data();
+    void noContour();
+};
+
+void tst_Contour::thinnedStaysOnTheDrawnOutline_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::newRow("default element") << 15.0 << 30.0;
+    QTest::newRow("Length rounding down, runs stop below 30") << 15.0 << 30.4;
+    QTest::newRow("Length rounding up, runs pass L") << 15.0 << 30.6;
+    QTest::newRow("Diameter above twice the Length") << 40.0 << 15.0;
+    QTest::newRow("long thin element") << 2.0 << 100.0;
+    QTest::newRow("widest field values") << 50.0 << 100.0;
+    QTest::newRow("small element") << 1.0 << 1.5;
+}
+
+// The largest distance from any drawn point to the thinned contour, over the
+// whole drawn outline (the lines between points lie within the same bound).
+void tst_Contour::thinnedStaysOnTheDrawnOutline()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    const std::vector<Point> thinned = nevik::ThinnedContour(D, L);
+    double worst = 0;
+    std::size_t drawn = 0;
+    for (const auto &line : drawnPolylines(D, L)) {
+        for (const Point &p : line) {
+            worst = std::max(worst, distanceToPolygon(p, thinned));
+            ++drawn;
+        }
+    }
+    qInfo("D %g L %g: %zu drawn points, %zu kept, largest deviation %.6f mm", D, L, drawn, thinned.size(),
+          worst * 10);
+    QVERIFY2(worst <= nevik::ContourTolerance, qPrintable(QString::number(worst * 10) + " mm"));
+    QVERIFY(thinned.size() < nevik::FullContour(D, L).size());
+}
+
+void tst_Contour::keepsCornersAndEndPointsExactly_data()
+{
+    thinnedStaysOnTheDrawnOutline_data();
+}
+
+void tst_Contour::keepsCornersAndEndPointsExactly()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    const auto lines = drawnPolylines(D, L);
+    const Point upperEnd = lines[0].back();
+    const Point lowerEnd = lines[1].back();
+    const std::vector<Point> thinned = nevik::ThinnedContour(D, L);
+    const std::vector<Point> full = nevik::FullContour(D, L);
+    const double R = D / 2;
+    QCOMPARE(thinned.front(), (Point{0, R}));
+    QCOMPARE(thinned.back(), (Point{0, -R}));
+    for (const Point corner : {upperEnd, Point{L, R}, Point{L, -R}, lowerEnd})
+        QVERIFY2(holds(thinned, corner), qPrintable(QStringLiteral("(%1, %2)").arg(corner.x).arg(corner.y)));
+    // Nothing is moved, only left out, and the halves stay mirror images.
+    for (std::size_t i = 0; i < thinned.size(); ++i) {
+        QVERIFY(holds(full, thinned[i]));
+        const Point mirror = thinned[thinned.size() - 1 - i];
+        QCOMPARE(mirror, (Point{thinned[i].x, -thinned[i].y}));
+    }
+}
+
+void tst_Contour::fullContourIsTheDrawnOutline()
+{
+    const auto lines = drawnPolylines(15, 30);
+    std::vector<Point> expected(lines[0].begin() + 1, lines[0].end()); // the first sample is (0, R)
+    expected.insert(expected.end(), lines[2].begin() + 1, lines[2].end() - 1);
+    expected.insert(expected.end(), lines[1].rbegin(), lines[1].rend() - 1);
+    QCOMPARE(nevik::FullContour(15, 30), expected);
+}
+
+void tst_Contour::noContour_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("Length 0 is the model's fault") << 15.0 << 0.0 << "Invalid floating point operation";
+    QTest::newRow("negative Length") << 15.0 << -5.0 << "No outline to export for a Length of -5 cm";
+    QTest::newRow("negative fractional Length") << 15.0 << -0.25 << "No outline to export for a Length of -0.25 cm";
+    QTest::newRow("Diameter 0") << 0.0 << 30.0 << "No outline to export for a Diameter of 0 cm";
+    QTest::newRow("negative Diameter") << -3.0 << 30.0 << "No outline to export for a Diameter of -3 cm";
+}
+
+void tst_Contour::noContour()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(QString, error);
+    QCOMPARE(errorOf(D, L), error);
+}
+
+QTEST_APPLESS_MAIN(tst_Contour)
+#include "tst_contour.moc"
