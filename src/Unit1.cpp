@@ -190,6 +190,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     handle(btn1ProCent, &QPushButton::clicked, &TfrmMain::btn1ProCentClick);
     handle(Button2, &QPushButton::clicked, &TfrmMain::Button2Click);
     handle(btnExit, &QPushButton::clicked, &TfrmMain::btnExitClick);
+    setUpChartMenu();
 
     readRowSeparator();
     guarded([this] { FormCreate(); });

@@ -11,6 +11,7 @@
 //   nioDia / nioLen / nioFrekvens --OnChange--> ratio, chart scales and height
 //   btnDraw ---> OutlinePath ---> rc (TRChart) ---> length and percentage
 //   btn1ProCent ---> CoordinateRows ---> memo ---Button2---> TextFile
+//   rc's context menu (ChartMenu.cpp) ---> Contour ---> src/export ---> TextFile
 
 #include <QString>
 #include <QWidget>
@@ -19,6 +20,8 @@
 #include <optional>
 
 class QCheckBox;
+class QMenu;
+class QPrinter;
 class QPlainTextEdit;
 class QPushButton;
 class TNumIO2;
@@ -62,6 +65,14 @@ public:
     void nioLenChange();
     void nioFrekvensChange();
 
+    // The chart's context menu and its commands (ChartMenu.cpp).
+    QMenu *chartMenu() const { return m_chartMenu; }
+    void rcContextMenu(const QPoint &pos);
+    void rcExportSvgClick();
+    void rcExportDxfClick();
+    void rcExportPdfClick();
+    void rcPrintClick();
+
     // The decimal separator of the saved rows: the regional one when it is a
     // single character, "." otherwise.
     QString rowSeparator() const { return m_rowSeparator; }
@@ -78,6 +89,8 @@ protected:
     virtual void showErrorBox(const QString &text);
     virtual void showNotice(const QString &text);
     virtual std::optional<QString> askSaveFileName();
+    virtual std::optional<QString> askExportFileName(const QStringList &filters, const QString &name);
+    virtual bool askPrinter(QPrinter &printer);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -92,8 +105,12 @@ private:
     void showAntennaLength(long double L);
     void readRowSeparator();
     void setChartHeight(qint64 height);
+    void setUpChartMenu();
+    void exportFile(const QString &filter, const QString &suffix, const QByteArray &bytes);
 
     QString m_rowSeparator = QStringLiteral(".");
     QString m_saveFileName = QStringLiteral("Nevik antenna.txt");
     bool m_shown = false;
+    QMenu *m_chartMenu = nullptr;
+    QString m_exportFolder; // where the last export went
 };

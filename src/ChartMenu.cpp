@@ -1,0 +1,177 @@
+// The chart's context menu: the clipboard copy and the outline's exports.
+// Members of TfrmMain, kept apart from the controls and handlers in Unit1.cpp.
+
+#include "Unit1.h"
+
+#include "Contour.h"
+#include "DxfExport.h"
+#include "PdfTemplate.h"
+#include "SaveDialog.h"
+#include "SvgExport.h"
+#include "TNumIO2.h"
+#include "TRChart.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace {
+
+// Opens the chart's menu from the keyboard while a button has the focus:
+// the Menu key, or Shift+F10 as everywhere else on the desktop.
+class MenuKeys : public QObject {
+public:
+    MenuKeys(TfrmMain *window, QWidget *chart) : QObject(window), m_window(window), m_chart(chart) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier)
+                || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+                open();
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu
+                   && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+            open();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void open()
+    {
+        // The chart may run on under the controls below it: the menu opens
+        // over the part that shows.
+        QRect shown = m_chart->visibleRegion().boundingRect();
+        if (shown.isEmpty())
+            shown = m_chart->rect();
+        m_window->rcContextMenu(shown.center());
+    }
+
+    TfrmMain *m_window;
+    QWidget *m_chart;
+};
+
+ElementInputs fieldInputs(const TNumIO2 *dia, const TNumIO2 *len, const TNumIO2 *frequency)
+{
+    return {dia->Value(), len->Value(), frequency->Value()};
+}
+
+} // namespace
+
+void TfrmMain::setUpChartMenu()
+{
+    m_chartMenu = new QMenu(this);
+    const auto add = [this](const char *text, const QKeySequence &keys, void (TfrmMain::*handler)()) {
+        QAction *action = m_chartMenu->addAction(QString::fromLatin1(text));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action); // the shortcut works with the menu closed
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    add("Copy chart to clipboard", {}, &TfrmMain::rcDblClick);
+    m_chartMenu->addSeparator();
+    add("Export outline as SVG...", QKeySequence(Qt::CTRL | Qt::Key_E), &TfrmMain::rcExportSvgClick);
+    add("Export outline as DXF...", QKeySequence(Qt::CTRL | Qt::Key_D), &TfrmMain::rcExportDxfClick);
+    m_chartMenu->addSeparator();
+    add("Export 1:1 template as PDF...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+        &TfrmMain::rcExportPdfClick);
+    add("Print 1:1 template...", QKeySequence(Qt::CTRL | Qt::Key_P), &TfrmMain::rcPrintClick);
+
+    rc->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rc, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { guarded([this, pos] { rcContextMenu(pos); }); });
+    auto *keys = new MenuKeys(this, rc);
+    for (QPushButton *button : {btnDraw, btn1ProCent, Button2, btnExit})
+        button->installEventFilter(keys);
+}
+
+void TfrmMain::rcContextMenu(const QPoint &pos)
+{
+    m_chartMenu->popup(rc->mapToGlobal(pos));
+}
+
+std::optional<QString> TfrmMain::askExportFileName(const QStringList &filters, const QString &name)
+{
+    return runSaveDialog(this, filters, name);
+}
+
+bool TfrmMain::askPrinter(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TfrmMain::exportFile(const QString &filter, const QString &suffix, const QByteArray &bytes)
+{
+    const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
+    const QString name = exportBaseName(in) + QLatin1Char('.') + suffix;
+    // The folder of the last export, else that of the last saved list.
+    QString folder = m_exportFolder;
+    if (folder.isEmpty() && QFileInfo(m_saveFileName).isAbsolute())
+        folder = QFileInfo(m_saveFileName).absolutePath();
+    const QString offered = folder.isEmpty() ? name : QDir(folder).filePath(name);
+    const std::optional<QString> path =
+        askExportFileName({filter, QStringLiteral("All files (*)")}, offered);
+    if (!path)
+        return;
+    writeFileBytes(*path, bytes);
+    m_exportFolder = QFileInfo(*path).absolutePath();
+}
+
+void TfrmMain::rcExportSvgClick()
+{
+    const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
+    exportFile(QStringLiteral("SVG drawings (*.svg)"), QStringLiteral("svg"),
+               outlineSvg(in, nevik::ThinnedContour(in.D, in.L)));
+}
+
+void TfrmMain::rcExportDxfClick()
+{
+    const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
+    exportFile(QStringLiteral("DXF drawings (*.dxf)"), QStringLiteral("dxf"),
+               outlineDxf(nevik::ThinnedContour(in.D, in.L)));
+}
+
+void TfrmMain::rcExportPdfClick()
+{
+    const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
+    const TemplateContent content{in, nevik::ThinnedContour(in.D, in.L), QDate::currentDate()};
+    exportFile(QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), templatePdf(content, localePaper()));
+}
+
+void TfrmMain::rcPrintClick()
+{
+    const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
+    const TemplateContent content{in, nevik::ThinnedContour(in.D, in.L), QDate::currentDate()};
+    layoutFor(content, localePaper()); // a template too big is refused before the dialog
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(localePaper());
+    printer.setDocName(QStringLiteral("1:1 template, ") + exportBaseName(in));
+    printer.setCreator(ProgramName);
+    if (!askPrinter(printer))
+        return;
+    // The paper picked in the dialog decides the tiles.
+    const TemplateLayout layout = layoutFor(content, printer.pageLayout().pageSize());
+    printer.setFullPage(true);
+    printer.setPageOrientation(layout.orientation);
+    paintTemplate(printer, layout, content);
+    if (printer.printerState() == QPrinter::Error)
+        throw std::runtime_error("The printer reported an error; the template may not have been printed");
+}

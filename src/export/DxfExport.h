@@ -1,0 +1,12 @@
+#pragma once
+// The contour as a DXF drawing for CAD and CAM, written with dxflib.
+
+#include "Outline.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+// AutoCAD R2000 ASCII, units millimetres ($INSUNITS 4), the contour as one
+// closed LWPOLYLINE on layer OUTLINE, y up. `contour` is in centimetres.
+QByteArray outlineDxf(const std::vector<nevik::Point> &contour);

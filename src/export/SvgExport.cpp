@@ -1,0 +1,56 @@
+#include "SvgExport.h"
+
+#include <QXmlStreamWriter>
+
+namespace {
+
+QString mm(double cm)
+{
+    // Shortest round-trip text, so the drawing holds the model's numbers.
+    return numberText(cm * 10);
+}
+
+} // namespace
+
+QByteArray outlineSvg(const ElementInputs &in, const std::vector<nevik::Point> &contour)
+{
+    const double R = double(in.D) / 2;
+    const QString width = mm(double(in.L));
+    const QString height = mm(double(in.D));
+
+    QString d;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        // Mirrored about the top edge: SVG's y points down.
+        d += (i == 0 ? QStringLiteral("M") : QStringLiteral(" L")) + mm(contour[i].x) + QLatin1Char(',')
+            + mm(R - contour[i].y);
+    }
+    d += QStringLiteral(" Z");
+
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                                "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">"));
+    xml.writeStartElement(QStringLiteral("svg"));
+    xml.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+    xml.writeAttribute(QStringLiteral("width"), width + QStringLiteral("mm"));
+    xml.writeAttribute(QStringLiteral("height"), height + QStringLiteral("mm"));
+    xml.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 %1 %2").arg(width, height));
+    xml.writeTextElement(QStringLiteral("title"), exportBaseName(in));
+    xml.writeTextElement(QStringLiteral("desc"),
+                         QStringLiteral("Antenna element outline, %1, at true size in millimetres. Made by %2.")
+                             .arg(elementSummary(in), ProgramName));
+    xml.writeStartElement(QStringLiteral("path"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("outline"));
+    xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+    xml.writeAttribute(QStringLiteral("stroke"), QStringLiteral("#000000"));
+    xml.writeAttribute(QStringLiteral("stroke-width"), QStringLiteral("0.025"));
+    xml.writeAttribute(QStringLiteral("stroke-linejoin"), QStringLiteral("miter"));
+    xml.writeAttribute(QStringLiteral("d"), d);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}

@@ -1,0 +1,306 @@
+// The chart's context menu as the window offers it: the items, the ways to
+// open it, and each export through the window's save path.
+
+#include "TNumIO2.h"
+#include "TRChart.h"
+#include "Unit1.h"
+
+#include <QtTest>
+#include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <clocale>
+#include <optional>
+
+namespace {
+
+struct ExportAsk {
+    QStringList filters;
+    QString name;
+};
+
+class TestWindow : public TfrmMain {
+public:
+    QStringList errors;
+    QStringList notices;
+    QList<ExportAsk> asked;
+    std::optional<QString> exportAnswer;
+    int printerAsked = 0;
+    QString printTo; // a PDF file the "printer" writes, or empty to cancel
+
+protected:
+    void showErrorBox(const QString &text) override { errors << text; }
+    void showNotice(const QString &text) override { notices << text; }
+    std::optional<QString> askExportFileName(const QStringList &filters, const QString &name) override
+    {
+        asked << ExportAsk{filters, name};
+        return exportAnswer;
+    }
+    bool askPrinter(QPrinter &printer) override
+    {
+        ++printerAsked;
+        if (printTo.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printTo);
+        return true;
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+using Command = void (TfrmMain::*)();
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class tst_ChartMenu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void items();
+    void rightClickOpensTheMenu();
+    void keysOpenTheMenuFromAButton_data();
+    void keysOpenTheMenuFromAButton();
+    void copyItemIsTheDoubleClick();
+    void exports_data();
+    void exports();
+    void shortcutsRunTheExports_data();
+    void shortcutsRunTheExports();
+    void nextExportOffersTheFolderLastUsed();
+    void noContourIsReportedBeforeAnyDialog_data();
+    void noContourIsReportedBeforeAnyDialog();
+    void failedWriteIsReported();
+    void printsTheTemplatePages();
+};
+
+void tst_ChartMenu::init()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // A4
+}
+
+void tst_ChartMenu::items()
+{
+    TestWindow w;
+    QStringList texts;
+    QStringList keys;
+    for (const QAction *a : w.chartMenu()->actions()) {
+        if (a->isSeparator())
+            continue;
+        texts << a->text();
+        keys << a->shortcut().toString(QKeySequence::PortableText);
+    }
+    QCOMPARE(texts, (QStringList{"Copy chart to clipboard", "Export outline as SVG...", "Export outline as DXF...",
+                                 "Export 1:1 template as PDF...", "Print 1:1 template..."}));
+    QCOMPARE(keys, (QStringList{"", "Ctrl+E", "Ctrl+D", "Ctrl+Shift+P", "Ctrl+P"}));
+}
+
+void tst_ChartMenu::rightClickOpensTheMenu()
+{
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.chartMenu()->isVisible());
+    // Through the window, which turns the right click into the menu request.
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, w.rc->mapTo(&w, QPoint(500, 240)));
+    QTRY_VERIFY(w.chartMenu()->isVisible());
+    QVERIFY(w.notices.isEmpty());
+    w.chartMenu()->close();
+}
+
+void tst_ChartMenu::keysOpenTheMenuFromAButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void tst_ChartMenu::keysOpenTheMenuFromAButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QPushButton *button : {w.btnDraw, w.Button2}) {
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key(key), modifiers);
+        QTRY_VERIFY(w.chartMenu()->isVisible());
+        w.chartMenu()->close();
+        QTRY_VERIFY(!w.chartMenu()->isVisible());
+    }
+    // A field keeps its own keys.
+    w.nioLen->editor()->setFocus();
+    QTest::keyClick(w.nioLen->editor(), Qt::Key(key), modifiers);
+    QVERIFY(!w.chartMenu()->isVisible());
+    QCOMPARE(w.nioLen->text(), QStringLiteral("30.0"));
+}
+
+void tst_ChartMenu::copyItemIsTheDoubleClick()
+{
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QGuiApplication::clipboard()->clear();
+    w.chartMenu()->actions().constFirst()->trigger();
+    QCOMPARE(w.notices, QStringList{"Graph will be copied to clipboard!"});
+    QVERIFY(!QGuiApplication::clipboard()->image().isNull());
+}
+
+void tst_ChartMenu::exports_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("SVG") << Command(&TfrmMain::rcExportSvgClick) << "SVG drawings (*.svg)"
+                         << "Nevik antenna 15 x 30.svg" << QByteArray("<?xml");
+    QTest::newRow("DXF") << Command(&TfrmMain::rcExportDxfClick) << "DXF drawings (*.dxf)"
+                         << "Nevik antenna 15 x 30.dxf" << QByteArray("999\ndxflib");
+    QTest::newRow("PDF") << Command(&TfrmMain::rcExportPdfClick) << "PDF documents (*.pdf)"
+                         << "Nevik antenna 15 x 30.pdf" << QByteArray("%PDF-");
+}
+
+void tst_ChartMenu::exports()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, filter);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    QTemporaryDir dir;
+    TestWindow w;
+
+    w.exportAnswer = std::nullopt; // cancelled: nothing written, nothing said
+    (w.*command)();
+    QCOMPARE(w.asked.size(), 1);
+    QCOMPARE(w.asked[0].filters, (QStringList{filter, "All files (*)"}));
+    QCOMPARE(w.asked[0].name, name);
+    QVERIFY(w.errors.isEmpty());
+
+    // Any name is taken as given, without a suffix added.
+    const QString path = dir.filePath(QStringLiteral("element"));
+    w.exportAnswer = path;
+    (w.*command)();
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join('\n')));
+    QVERIFY(readAll(path).startsWith(start));
+    QVERIFY(!QFile::exists(path + QLatin1Char('.') + name.section('.', -1)));
+}
+
+void tst_ChartMenu::shortcutsRunTheExports_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("Ctrl+E SVG") << QKeySequence(Qt::CTRL | Qt::Key_E) << "svg";
+    QTest::newRow("Ctrl+D DXF") << QKeySequence(Qt::CTRL | Qt::Key_D) << "dxf";
+    QTest::newRow("Ctrl+Shift+P PDF") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P) << "pdf";
+}
+
+void tst_ChartMenu::shortcutsRunTheExports()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, suffix);
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.btn1ProCent->setFocus();
+    QTest::keySequence(&w, keys);
+    QCOMPARE(w.asked.size(), 1);
+    QVERIFY(w.asked[0].name.endsWith(QLatin1Char('.') + suffix));
+}
+
+void tst_ChartMenu::nextExportOffersTheFolderLastUsed()
+{
+    QTemporaryDir dir;
+    TestWindow w;
+    w.exportAnswer = dir.filePath(QStringLiteral("first.svg"));
+    w.rcExportSvgClick();
+    w.nioDia->setValue(12.5L);
+    w.rcExportDxfClick();
+    QCOMPARE(w.asked.size(), 2);
+    QCOMPARE(w.asked[1].name, QDir(dir.path()).filePath(QStringLiteral("Nevik antenna 12.5 x 30.dxf")));
+}
+
+void tst_ChartMenu::noContourIsReportedBeforeAnyDialog_data()
+{
+    QTest::addColumn<long double>("length");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("Length 0, the model's fault") << 0.0L << "Invalid floating point operation.";
+    QTest::newRow("negative Length") << -5.0L << "No outline to export for a Length of -5 cm.";
+}
+
+void tst_ChartMenu::noContourIsReportedBeforeAnyDialog()
+{
+    QFETCH(long double, length);
+    QFETCH(QString, error);
+    TestWindow w;
+    w.nioLen->setValue(length);
+    for (Command command : {&TfrmMain::rcExportSvgClick, &TfrmMain::rcExportDxfClick, &TfrmMain::rcExportPdfClick,
+                            &TfrmMain::rcPrintClick}) {
+        w.errors.clear();
+        // Through the menu's action, guarded as every handler is.
+        for (QAction *a : w.chartMenu()->actions()) {
+            const bool match = (command == &TfrmMain::rcExportSvgClick && a->text().contains("SVG"))
+                || (command == &TfrmMain::rcExportDxfClick && a->text().contains("DXF"))
+                || (command == &TfrmMain::rcExportPdfClick && a->text().contains("PDF"))
+                || (command == &TfrmMain::rcPrintClick && a->text().startsWith("Print"));
+            if (match)
+                a->trigger();
+        }
+        QCOMPARE(w.errors, QStringList{error});
+    }
+    QVERIFY(w.asked.isEmpty());
+    QCOMPARE(w.printerAsked, 0);
+}
+
+void tst_ChartMenu::failedWriteIsReported()
+{
+    QTemporaryDir dir;
+    TestWindow w;
+    const QString path = dir.filePath(QStringLiteral("missing/outline.svg"));
+    w.exportAnswer = path;
+    for (QAction *a : w.chartMenu()->actions())
+        if (a->text().contains("SVG"))
+            a->trigger();
+    QCOMPARE(w.errors.size(), 1);
+    QVERIFY2(w.errors[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)), qPrintable(w.errors[0]));
+    QVERIFY(w.errors[0].endsWith(QLatin1Char('.')));
+    // The failed export does not become the folder offered next.
+    w.exportAnswer = std::nullopt;
+    w.rcExportSvgClick();
+    QCOMPARE(w.asked.last().name, QStringLiteral("Nevik antenna 15 x 30.svg"));
+}
+
+void tst_ChartMenu::printsTheTemplatePages()
+{
+    QTemporaryDir dir;
+    TestWindow w;
+    w.rcPrintClick(); // cancelled
+    QCOMPARE(w.printerAsked, 1);
+    w.printTo = dir.filePath(QStringLiteral("printed.pdf"));
+    w.rcPrintClick();
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join('\n')));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {w.printTo});
+    QVERIFY(info.waitForFinished());
+    const QString text = QString::fromUtf8(info.readAll());
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("(A4)")), qPrintable(text));
+}
+
+QTEST_MAIN(tst_ChartMenu)
+#include "tst_chartmenu.moc"
