@@ -59,6 +59,14 @@ QByteArray readAll(const QString &path)
 
 using Command = void (TfrmMain::*)();
 
+// Picks the menu item whose text starts with `text`, as a click on it does.
+void pick(TfrmMain &w, const QString &text)
+{
+    for (QAction *a : w.chartMenu()->actions())
+        if (a->text().startsWith(text))
+            a->trigger();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
@@ -81,6 +89,7 @@ private slots:
     void noContourIsReportedBeforeAnyDialog_data();
     void noContourIsReportedBeforeAnyDialog();
     void failedWriteIsReported();
+    void templateTooBigIsRefusedBeforeAnyDialog();
     void printsTheTemplatePages();
 };
 
@@ -283,6 +292,22 @@ void tst_ChartMenu::failedWriteIsReported()
     w.exportAnswer = std::nullopt;
     w.rcExportSvgClick();
     QCOMPARE(w.asked.last().name, QStringLiteral("Nevik antenna 15 x 30.svg"));
+}
+
+void tst_ChartMenu::templateTooBigIsRefusedBeforeAnyDialog()
+{
+    TestWindow w;
+    w.nioDia->setValue(100000); // a kilometre wide: a drawing yes, a paper template no
+    pick(w, QStringLiteral("Export 1:1"));
+    pick(w, QStringLiteral("Print"));
+    QCOMPARE(w.asked.size(), 0);
+    QCOMPARE(w.printerAsked, 0);
+    QCOMPARE(w.errors.size(), 2);
+    for (const QString &e : w.errors)
+        QVERIFY2(e.startsWith(QStringLiteral("The template would take ")), qPrintable(e));
+    w.exportAnswer = std::nullopt;
+    pick(w, QStringLiteral("Export outline as SVG"));
+    QCOMPARE(w.asked.size(), 1);
 }
 
 void tst_ChartMenu::printsTheTemplatePages()
