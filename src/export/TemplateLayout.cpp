@@ -29,8 +29,10 @@ TemplateLayout layoutOn(double lengthMm, double diameterMm, const QPageSize &pap
     t.columns = tilesAlong(t.drawing.width(), t.frame.width());
     t.rows = tilesAlong(t.drawing.height(), t.frame.height());
     const double footerTop = t.frame.bottom() + 4;
-    t.scaleBar = QRectF(t.frame.left(), footerTop + 6, TemplateLayout::ScaleBarLength, 2.5);
-    const double blockLeft = t.frame.left() + TemplateLayout::ScaleBarLength + 8;
+    // Clear of the crop marks below the frame's corner.
+    const double barLeft = t.frame.left() + 4;
+    t.scaleBar = QRectF(barLeft, footerTop + 6, TemplateLayout::ScaleBarLength, 2.5);
+    const double blockLeft = barLeft + TemplateLayout::ScaleBarLength + 8;
     t.titleBlock = QRectF(blockLeft, footerTop, t.frame.right() - blockLeft, t.page.height() - m - footerTop);
     return t;
 }

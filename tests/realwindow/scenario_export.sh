@@ -2,8 +2,10 @@
 # "Export outline as DXF..." picked from the menu, a name typed in the save
 # dialog; the file then reads back in ezdxf as one closed polyline in
 # millimetres. The keyboard ways in: Shift+F10 on a button opens the same
-# menu, Ctrl+D the same dialog.
+# menu, Ctrl+D the same dialog, Ctrl+P the print dialog, which prints the
+# template's pages.
 . "$(dirname "$0")/lib.sh"
+need pdfinfo
 python=/usr/bin/python3
 [[ -x $python ]] && "$python" -c "import ezdxf" 2>/dev/null || skip "python3-ezdxf is not installed"
 start_display
@@ -55,4 +57,16 @@ focus_window "$dialog"
 expect_eq "Ctrl+D opens the DXF export's dialog" "$(copy_selection)" "Nevik antenna 15 x 30.dxf"
 press_key Escape
 check "Escape cancels the dialog" wait_window_gone "$dialog"
+
+focus_window "$RW_WIN"
+press_key ctrl+p
+dialog=$(wait_other_window) || die "Ctrl+P opened no print dialog"
+shot print-dialog "$dialog" >/dev/null
+focus_window "$dialog"
+press_key Return   # Qt's own "Print to File (PDF)", the only printer here
+check "the print dialog closes" wait_window_gone "$dialog"
+printed=$RW_TMP/home/"1:1 template, Nevik antenna 15 x 30.pdf"
+check "the template is printed" wait_file "$printed"
+expect_eq "printed on two A4 sheets" \
+    "$(pdfinfo "$printed" 2>/dev/null | sed -n 's/^Pages: *//p;s/^Page size: *[0-9. x]* pts //p' | tr '\n' ' ')" "2 (A4) "
 finish
