@@ -9,11 +9,13 @@
 #include "SaveDialog.h"
 #include "TextFile.h"
 #include "WindowFace.h"
+#include "WindowAccessibility.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -129,6 +131,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    nevik::InstallWindowAccessibility();
     setWindowTitle(WindowCaption);
     setFont(windowFont());
     resize(1004, 612);
@@ -151,6 +154,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     nioDiaLen = makeField(this, {"Diam/Length  ratio 1 : ", "", 2, 0.1, 10, true, 120, 4}, {6, 549, 179, 24});
     nioLengde = makeField(this, {"Antenna length", "m", 3, 0, 1000, true, 85, 0}, {266, 549, 160, 24});
     nioShort = makeField(this, {"Antenna length", "%", 2, 0.5, 10, true, 85, 0.8L}, {266, 580, 159, 24});
+    // One caption twice would leave a listener guessing which field it is.
+    nioLengde->editor()->setAccessibleName(QStringLiteral("Antenna length (m)"));
+    nioShort->editor()->setAccessibleName(QStringLiteral("Antenna length (%)"));
 
     memo = new QPlainTextEdit(QStringLiteral("memo"), this);
     memo->setGeometry(456, 519, 153, 85);
@@ -194,6 +200,7 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     readRowSeparator();
     guarded([this] { FormCreate(); });
+    describeChart(false);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -322,6 +329,7 @@ void TfrmMain::btnDrawClick()
         }
     });
     rc->ShowGraf();
+    describeChart(true);
     showAntennaLength(L);
 }
 
@@ -395,6 +403,7 @@ void TfrmMain::nioDiaChange()
     fitChartHeightToRatio();
     setVerticalRange(D);
     rc->ClearGraf();
+    describeChart(false);
 }
 
 void TfrmMain::nioLenChange()
@@ -408,6 +417,7 @@ void TfrmMain::nioLenChange()
     fitChartHeightToRatio();
     setHorizontalRange(nioLen->Value());
     rc->ClearGraf();
+    describeChart(false);
 }
 
 void TfrmMain::nioFrekvensChange()
@@ -434,6 +444,14 @@ void TfrmMain::fitChartHeightToRatio()
 {
     // From the ratio as its field shows it, rounded to two decimals.
     setChartHeight(nevik::ChartHeightFor(rc->width(), nioDiaLen->Value()));
+}
+
+void TfrmMain::describeChart(bool drawn)
+{
+    std::optional<nevik::DrawnElement> element;
+    if (drawn)
+        element = nevik::DrawnElement{nioDia->Value(), nioLen->Value()};
+    nevik::DescribeChart(*rc, element);
 }
 
 void TfrmMain::showAntennaLength(Extended L)

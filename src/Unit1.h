@@ -107,6 +107,9 @@ private:
     void setChartHeight(qint64 height);
     void setUpChartMenu();
     void exportFile(const QString &filter, const QString &suffix, const QByteArray &bytes);
+    // Tells assistive tools what the chart now shows: the outline of the
+    // element in the fields, or nothing.
+    void describeChart(bool drawn);
 
     QString m_rowSeparator = QStringLiteral(".");
     QString m_saveFileName = QStringLiteral("Nevik antenna.txt");

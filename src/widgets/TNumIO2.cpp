@@ -3,9 +3,9 @@
 #include "DecimalText.h"
 #include "FaceColours.h"
 #include "NumberText.h"
+#include "NumericAccessible.h"
 #include "TNumLab.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -26,72 +26,11 @@ constexpr int kEdge = 2; // outline plus lowered edge, on each side of the box
 
 QClipboard *clipboard() { return QGuiApplication::clipboard(); }
 
-// The field and its inner editor are editable exactly when the field is.
-QAccessible::State withFieldEditability(QAccessible::State s, const TNumIO2 *field)
-{
-    s.readOnly = field->ReadOnly();
-    s.editable = !s.readOnly;
-    return s;
-}
-
-class TNumIO2Accessible : public QAccessibleWidget {
-public:
-    explicit TNumIO2Accessible(TNumIO2 *field) : QAccessibleWidget(field, QAccessible::EditableText) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        const auto *field = static_cast<const TNumIO2 *>(widget());
-        if (t == QAccessible::Name)
-            return nevik::SpokenText(field->LeftText(), field->text(), field->RightText());
-        if (t == QAccessible::Value)
-            return field->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        return withFieldEditability(QAccessibleWidget::state(), static_cast<const TNumIO2 *>(widget()));
-    }
-};
-
-// The inner editor, which holds the focus: readable like any line edit, but
-// without the editable-text interface, through which assistive tools could
-// write past the field's checks.
-class FieldEditorAccessible : public QAccessibleWidget {
-public:
-    explicit FieldEditorAccessible(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return static_cast<const QLineEdit *>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        return withFieldEditability(QAccessibleWidget::state(),
-                                    static_cast<const TNumIO2 *>(widget()->parentWidget()));
-    }
-};
-
-QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("TNumIO2"))
-        return new TNumIO2Accessible(static_cast<TNumIO2 *>(object));
-    if (className == QLatin1String("QLineEdit") && qobject_cast<TNumIO2 *>(object->parent()))
-        return new FieldEditorAccessible(static_cast<QLineEdit *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 TNumIO2::TNumIO2(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this))
 {
-    static const bool accessible = (QAccessible::installFactory(fieldAccessible), true);
-    Q_UNUSED(accessible);
+    nevik::InstallFieldAccessibility();
     m_edit->setFrame(false);
     m_edit->setAlignment(Qt::AlignCenter);
     m_edit->setAutoFillBackground(true);
@@ -110,6 +49,7 @@ TNumIO2::TNumIO2(QWidget *parent) : QWidget(parent), m_edit(new QLineEdit(this))
     });
     applyEditorColours();
     layoutEditor();
+    nevik::AnnounceFieldChanges(this);
 }
 
 TNumIO2::~TNumIO2() = default;
@@ -478,6 +418,7 @@ bool TNumIO2::applyEditorColours()
                      m_selectionShown ? palette().color(group, QPalette::HighlightedText) : fore);
     }
     m_edit->setPalette(pal);
+    nevik::AnnounceFieldWarning(this, warn);
     return warn;
 }
 

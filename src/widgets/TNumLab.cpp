@@ -2,6 +2,7 @@
 
 #include "DecimalText.h"
 #include "FaceColours.h"
+#include "NumericAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>
@@ -92,6 +93,7 @@ void TNumLab::setValue(double v)
         return;
     m_value = v;
     repaint();
+    nevik::AnnounceLabelValue(this);
 }
 
 QString TNumLab::displayText() const

@@ -1,0 +1,40 @@
+#pragma once
+// What assistive tools (a screen reader on AT-SPI) are told about the numeric
+// widgets, and when they are told. A field shows up twice: the outer object
+// says the whole reading ("Diameter 15.0 cm"); its inner editor, which takes
+// the focus, is named by the caption, described by the unit and offers the
+// text (caret, selection) and the number with its usual range. Assistive
+// tools read both but write neither: every change of a field's text passes
+// through the field's own edit rule, and the accessible interfaces offer no
+// way around it.
+
+#include <QString>
+
+class TNumIO2;
+class TNumLab;
+
+namespace nevik {
+
+// Registers the accessible interfaces of the fields (once per process).
+void InstallFieldAccessibility();
+
+// From now on every change of the field's text announces the new text, the
+// new number and the outer object's new name.
+void AnnounceFieldChanges(TNumIO2 *field);
+
+// Announces, once per change, that the field started or stopped warning.
+void AnnounceFieldWarning(TNumIO2 *field, bool warning);
+
+// Announces the label's new reading: at once when the label was quiet for
+// LabelAnnounceIntervalMs, otherwise once that interval is over, so that a
+// pointer sweep sends a few events, the last reading always among them.
+void AnnounceLabelValue(TNumLab *label);
+inline constexpr int LabelAnnounceIntervalMs = 100;
+
+// The words added to a warning field's description.
+inline const QString OutsideUsualRange = QStringLiteral("outside the usual range");
+
+// The inner editor's description: the unit, and the warning while it shows.
+QString FieldDescription(const QString &unit, bool warning);
+
+} // namespace nevik
