@@ -22,10 +22,17 @@ done
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml"
 
-# The software centre shows the picture the README shows.
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
-grep -Eq '<screenshot type="default">' "$metainfo" || { echo "FAIL: no default screenshot named"; exit 1; }
-grep -Eq '<image>https?://[^<]+/screenshot\.png</image>' "$metainfo" || { echo "FAIL: the screenshot is not doc/screenshot.png by web address"; exit 1; }
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || { echo "FAIL: no project licence named"; exit 1; }
+# A screenshot only by the address the packager gave at configure time;
+# none is made up.
+url=$(sed -n 's/^NEVIK_SCREENSHOT_URL:STRING=//p' "$build/CMakeCache.txt")
+if [ -z "$url" ]; then
+    ! grep -q '<screenshot' "$metainfo" || { echo "FAIL: a screenshot is named though no address was given"; exit 1; }
+else
+    grep -qF "<image>$url</image>" "$metainfo" || { echo "FAIL: the screenshot is not at $url"; exit 1; }
+fi
+grep -q 'StartupWMClass=antenna-designer' "$prefix/share/applications/$id.desktop" || { echo "FAIL: no StartupWMClass"; exit 1; }
 
 # The icon is an SVG a renderer can read.
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$id.svg"
