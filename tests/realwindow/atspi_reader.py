@@ -172,6 +172,21 @@ def main():
     recorder = Recorder()
     pump(0.5)  # the program learns of the new listeners
 
+    # A pointer sweep over the chart ends at the data area's top-right
+    # corner, (30, 7.5) cm; the labels tell the last reading.
+    win = Atspi.Component.get_extents(frame, Atspi.CoordType.SCREEN)
+    for x in range(60, 985, 31):
+        subprocess.run(["xdotool", "mousemove", str(win.x + x), str(win.y + 20 + x // 4)], check=True, timeout=5)
+    subprocess.run(["xdotool", "mousemove", str(win.x + 984), str(win.y + 20)], check=True, timeout=5)
+    label_x = find(frame, Atspi.Role.LABEL, "X 0.0 cm")
+    label_y = find(frame, Atspi.Role.LABEL, "Y 0.0 cm")
+    report(wait_until(5, lambda: recorder.seen("object:property-change:accessible-name", "X 30.0 cm")
+                      and recorder.seen("object:property-change:accessible-name", "Y 7.5 cm")),
+           "the labels announce the pointer's last position", str(recorder.events[-4:]))
+    if label_x is not None and label_y is not None:
+        expect_eq("X reads the last position", label_x.get_name(), "X 30.0 cm")
+        expect_eq("Y reads the last position", label_y.get_name(), "Y 7.5 cm")
+
     # Tab from Draw (the start focus) to Length: eight steps in tab order.
     keys(*["Tab"] * 8)
     length = wait_until(5, lambda: recorder.focused("Length"))
@@ -235,6 +250,17 @@ def main():
         expect_eq("the alert's caption is the program's name", box.get_name(), "antenna-designer")
         keys("Return")
         report(wait_until(5, lambda: alert() is None), "OK closes the error box")
+
+    # A double click on the chart shows the notice first, also an alert.
+    subprocess.run(["xdotool", "mousemove", str(win.x + 500), str(win.y + 240), "click", "--repeat", "2",
+                    "--delay", "60", "1"], check=True, timeout=10)
+    notice = wait_until(10, alert)
+    if report(notice is not None, "the notice is an alert"):
+        words = [n.get_name() for n in walk(notice)] + [notice.get_description()]
+        report("Graph will be copied to clipboard!" in words, "the alert carries the notice's text", str(words))
+        expect_eq("the notice's caption is the program's name", notice.get_name(), "antenna-designer")
+        keys("Return")
+        report(wait_until(5, lambda: alert() is None), "OK closes the notice")
 
 
 try:
