@@ -156,6 +156,7 @@ def main():
             continue
         expect_eq(f"{name!r} is described by its unit", node.get_description(), unit)
         expect_eq(f"{name!r} editable state", states(node).contains(Atspi.StateType.EDITABLE), editable)
+        expect_eq(f"{name!r} read-only state", states(node).contains(Atspi.StateType.READ_ONLY), not editable)
         report("Text" in node.get_interfaces() and "Value" in node.get_interfaces(),
                f"{name!r} offers the Text and Value interfaces", str(node.get_interfaces()))
         report("EditableText" not in node.get_interfaces(),
