@@ -198,6 +198,13 @@ def main():
     expect_eq("Length's usual range starts", Atspi.Value.get_minimum_value(length), 1.0)
     expect_eq("Length's usual range ends", Atspi.Value.get_maximum_value(length), 100.0)
     outer = find(frame, Atspi.Role.TEXT, "Length 30.0 cm")
+    # A tool's write would pass the field's edit rule by, so it is refused.
+    try:
+        Atspi.Value.set_current_value(length, 1e6)
+    except GLib.Error:
+        pass
+    pump(0.3)
+    expect_eq("an assistive write leaves the text alone", Atspi.Text.get_text(length, 0, -1), "30.0")
 
     keys("End")
     type_text("5")
