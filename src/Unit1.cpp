@@ -2,7 +2,10 @@
 
 #include "ClickOnEnter.h"
 #include "DecimalText.h"
+#include "LongWork.h"
 #include "Outline.h"
+#include "OutlineOutput.h"
+#include "OutlineStream.h"
 #include "TNumIO2.h"
 #include "TNumLab.h"
 #include "TRChart.h"
@@ -318,16 +321,13 @@ void TfrmMain::btnDrawClick()
     const Extended L = nioLen->Value();
     // A path the chart could not hold is refused before it is computed whole.
     const std::size_t room = rc->itemCapacityLimit() - std::min(rc->itemCount(), rc->itemCapacityLimit());
-    const nevik::Path path = nevik::OutlinePath(nioDia->Value(), L, room / 2);
-    path.forEachStep([this](const nevik::PathStep &step) {
-        if (step.kind == nevik::StepKind::MoveTo) {
-            rc->MoveTo(step.point.x, step.point.y);
-            if (step.startsRun)
-                rc->setDataColor(OutlineBlue);
-        } else {
-            rc->DrawTo(step.point.x, step.point.y);
-        }
-    });
+    LongWork work(this, QStringLiteral("Drawing the outline"), {btnExit});
+    work.setOnSlice([this] { rc->ShowGraf(); });
+    ChartOutline into(rc, OutlineBlue, &work);
+    if (!work.run([&] { nevik::StreamOutlinePath(nioDia->Value(), L, room / 2, into); })) {
+        rc->ShowGraf(); // stopped: what was drawn so far stays and shows
+        return;
+    }
     rc->ShowGraf();
     describeChart(true);
     showAntennaLength(L);
@@ -337,21 +337,20 @@ void TfrmMain::btn1ProCentClick()
 {
     WaitCursor wait;
     memo->clear();
-    const nevik::RowList list = nevik::CoordinateRows(nioDia->Value(), nioLen->Value(), maxListedRows());
-    const std::string separator = m_rowSeparator.toStdString();
-    QStringList lines;
-    lines.reserve(qsizetype(list.rows.size()) + 1);
-    lines << RowsHeader;
-    for (const nevik::Point &row : list.rows) {
-        lines << QString::fromStdString(nevik::RowNumberText(row.x, separator) + ';'
-                                        + nevik::RowNumberText(row.y, separator));
-    }
-    // One insertion for the whole list: line by line is far slower for long
-    // lists and shows the same text.
+    MemoLines lines(memo);
+    lines.line(RowsHeader);
+    LongWork work(this, QStringLiteral("Listing the coordinates"), {btnExit});
+    work.setOnSlice([&lines] { lines.flush(); });
+    MemoRows rows(lines, m_rowSeparator, &work);
     // Every listed line ends with its line break, so text typed at the end
-    // starts a line of its own.
-    memo->setPlainText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    list.throwIfFaulted();
+    // starts a line of its own. A fault or a stop keeps the rows listed.
+    try {
+        work.run([&] { nevik::StreamCoordinateRows(nioDia->Value(), nioLen->Value(), maxListedRows(), rows); });
+    } catch (...) {
+        lines.flush();
+        throw;
+    }
+    lines.flush();
 }
 
 void TfrmMain::Button2Click()

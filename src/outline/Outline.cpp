@@ -1,4 +1,5 @@
 #include "Outline.h"
+#include "OutlineStream.h"
 
 #include <algorithm>
 #include <new>
@@ -7,19 +8,10 @@ namespace nevik {
 
 namespace {
 
-constexpr Extended SampleStep = 0.001L;
+using detail::chamfer;
+using detail::taper;
+
 constexpr Extended LightSpeed = 299.792L; // megametres per second
-
-Extended taperAngle(Extended x, Extended L)
-{
-    // Multiply before dividing: the order decides the last bit.
-    return mul(div(mul(x, 90), L), DegToRad);
-}
-
-Extended chamfer(Extended x, Extended L, Extended R)
-{
-    return sub(x, sub(L, R));
-}
 
 // Every sample before the meeting point is drawn, so the run holds at most
 // one point per sample: reserving that many once avoids the growth slack.
@@ -90,6 +82,12 @@ void RowList::throwIfFaulted() const
         std::rethrow_exception(error);
 }
 
+bool detail::runCannotFit(Extended R, Extended L, std::size_t maxRunPoints)
+{
+    return maxRunPoints != Unlimited && R > 0 && L > R
+           && (L - R) * 1000 > static_cast<Extended>(maxRunPoints) * 1.01L + 10;
+}
+
 Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints)
 {
     Path path;
@@ -98,42 +96,31 @@ Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints)
         path.m_radius = toDouble(R);
         path.m_started = true;
 
-        // The lower run, y = (D * -1 / 2) cos(a) drawn where y < -h(x), is
-        // the upper run negated exactly: -(D/2) is exact, so is the product's
-        // sign, and the strict test mirrors. One pass of cosines serves both.
-        // With R > 0 every sample before x = L - R lies above the chamfer
-        // (there h < 0 < p): a run that cannot hold them is refused at once
-        // instead of after filling the memory it may have.
-        if (maxRunPoints != Unlimited && R > 0 && L > R
-            && (L - R) * 1000 > static_cast<Extended>(maxRunPoints) * 1.01L + 10)
-            throw std::bad_alloc();
-
-        double x = 0.0;
+        // Only the upper run is kept: the lower one mirrors it (see
+        // StreamOutlinePath). The first sample and the bound come before the
+        // refusal of a run that cannot fit, so that an input's own fault is
+        // the one reported.
+        const double y0 = taper(R, 0.0, L);
+        const bool drawn0 = chamfer(0.0, L, R) < y0;
+        const auto draw = [&](double x, double y) {
+            if (path.m_upper.size() >= maxRunPoints)
+                throw std::bad_alloc();
+            path.m_upper.push_back({x, y});
+        };
         std::int64_t bound = 0;
-        bool first = true;
-        bool drawn = false;
-        bool pastMeeting = false;
-        do {
-            const double y = toDouble(mul(R, cosine(taperAngle(x, L))));
-            if (chamfer(x, L, R) < y) {
-                if (path.m_upper.size() >= maxRunPoints)
-                    throw std::bad_alloc();
-                path.m_upper.push_back({x, y});
-                drawn = true;
-            } else if (drawn && R > 0) {
-                // Past the meeting point the taper only falls (the angle
-                // stays within 180 degrees, as Round(L) <= 2L) while the
-                // chamfer rises 0.001 a sample: no later sample is drawn and
-                // none can fault, so the rest of the samples change nothing.
-                pastMeeting = true;
-            }
-            x = toDouble(add(x, SampleStep));
-            if (first) {
-                bound = Round(L);
-                first = false;
-                reserveSamples(path.m_upper, bound, maxRunPoints);
-            }
-        } while (!pastMeeting && static_cast<Extended>(bound) > x);
+        try {
+            bound = Round(L);
+        } catch (const FloatFault &) {
+            if (drawn0)
+                draw(0.0, y0);
+            throw;
+        }
+        if (detail::runCannotFit(R, L, maxRunPoints))
+            throw std::bad_alloc();
+        reserveSamples(path.m_upper, bound, maxRunPoints);
+        if (drawn0)
+            draw(0.0, y0);
+        detail::restOfRun(detail::nextSample(0.0), drawn0, bound, R, L, draw, [](double) {});
 
         path.m_length = toDouble(L);
     } catch (const FloatFault &) {
@@ -154,7 +141,7 @@ RowList CoordinateRows(Extended D, Extended L, std::size_t maxRows)
             if (list.rows.size() >= maxRows)
                 throw std::bad_alloc();
             const Extended x = static_cast<Extended>(i);
-            const double p = toDouble(mul(R, cosine(taperAngle(x, L))));
+            const double p = taper(R, x, L);
             const Extended h = chamfer(x, L, R);
             const double y = h >= p ? toDouble(h) : p;
             list.rows.push_back({static_cast<double>(i), y});
