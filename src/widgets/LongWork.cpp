@@ -129,7 +129,6 @@ void LongWork::showDialog()
     if (QApplication::overrideCursor())
         QApplication::changeOverrideCursor(Qt::BusyCursor);
     dialog->show();
-    dialog->raise();
     dialog->activateWindow();
 }
 
