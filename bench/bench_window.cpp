@@ -1,6 +1,7 @@
 // The whole window's commands as a user runs them, from the click to the
 // painted picture, at the default element and at extreme Lengths.
 
+#include "Outline.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
 #include "Unit1.h"
@@ -10,6 +11,10 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -36,7 +41,101 @@ void BM_DrawAtLength(benchmark::State &state)
     state.counters["errors"] = double(w.errors.size());
 }
 // 100000 cm is the longest Length measured: 2e8 items, about 5 GB.
-BENCHMARK(BM_DrawAtLength)->Arg(30)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAtLength)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The reference a streamed Draw replaces: the whole path computed and kept
+// first, then copied into the chart step by step, then shown.
+void drawStoredPath(TfrmMain &w)
+{
+    const nevik::Extended L = w.nioLen->Value();
+    const std::size_t room = w.rc->itemCapacityLimit() - std::min(w.rc->itemCount(), w.rc->itemCapacityLimit());
+    const nevik::Path path = nevik::OutlinePath(w.nioDia->Value(), L, room / 2);
+    path.forEachStep([&w](const nevik::PathStep &step) {
+        if (step.kind == nevik::StepKind::MoveTo) {
+            w.rc->MoveTo(step.point.x, step.point.y);
+            if (step.startsRun)
+                w.rc->setDataColor(QColor(0, 0, 255));
+        } else {
+            w.rc->DrawTo(step.point.x, step.point.y);
+        }
+    });
+    w.rc->ShowGraf();
+}
+
+void BM_DrawStoredPathBaseline(benchmark::State &state)
+{
+    QuietWindow w;
+    w.nioLen->setValue(double(state.range(0)));
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.rc->ClearGraf();
+        drawStoredPath(w);
+    }
+    state.counters["items"] = double(w.rc->itemCount());
+}
+BENCHMARK(BM_DrawStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Resident set and its peak, in bytes; writing 5 to clear_refs starts a
+// new peak from the current size.
+long long statusBytes(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kb = 0;
+    while (status >> key) {
+        if (key == field) {
+            status >> kb;
+            return kb * 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Peak memory of one Draw over what the chart's list grew by, streamed and
+// with the stored path (the baseline), at Length 10000.
+void peakOfDraw(benchmark::State &state, bool streamed)
+{
+    QuietWindow w;
+    w.nioLen->setValue(10000);
+    w.show();
+    QCoreApplication::processEvents();
+    double peakOverGrowth = 0;
+    double growthMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.rc->ClearGraf();
+        QCoreApplication::processEvents();
+        const std::size_t listBefore = w.rc->listMemoryBytes();
+        resetPeak();
+        const long long before = statusBytes("VmRSS:");
+        state.ResumeTiming();
+        if (streamed)
+            QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+        else
+            drawStoredPath(w);
+        state.PauseTiming();
+        const long long peak = statusBytes("VmHWM:");
+        const double growth = double(w.rc->listMemoryBytes() - listBefore);
+        peakOverGrowth = double(peak - before) / growth;
+        growthMB = growth / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["peak_over_list_growth"] = peakOverGrowth;
+    state.counters["list_growth_MB"] = growthMB;
+    state.counters["bytes_per_item"] = growthMB * 1e6 / double(w.rc->itemCount());
+}
+
+void BM_DrawPeakMemory(benchmark::State &state) { peakOfDraw(state, true); }
+void BM_DrawPeakMemoryStoredPathBaseline(benchmark::State &state) { peakOfDraw(state, false); }
+BENCHMARK(BM_DrawPeakMemory)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPeakMemoryStoredPathBaseline)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The fiftieth press, with the 49 outlines before it still in the chart.
 void BM_DrawFiftiethPress(benchmark::State &state)

@@ -17,46 +17,9 @@ const char *FloatFault::what() const noexcept
     return "Invalid floating point operation";
 }
 
-namespace {
-
-Extended checked(Extended result, Extended a, Extended b)
+void raiseFault(FaultKind kind)
 {
-    if (std::isnan(result) && !std::isnan(a) && !std::isnan(b))
-        throw FloatFault(FaultKind::InvalidOperation);
-    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b))
-        throw FloatFault(FaultKind::Overflow);
-    return result;
-}
-
-} // namespace
-
-Extended mul(Extended a, Extended b)
-{
-    const Extended r = a * b;
-    return checked(r, a, b);
-}
-
-Extended div(Extended a, Extended b)
-{
-    if (b == 0) {
-        if (a == 0 || std::isnan(a))
-            throw FloatFault(FaultKind::InvalidOperation);
-        throw FloatFault(FaultKind::DivisionByZero);
-    }
-    const Extended r = a / b;
-    return checked(r, a, b);
-}
-
-Extended add(Extended a, Extended b)
-{
-    const Extended r = a + b;
-    return checked(r, a, b);
-}
-
-Extended sub(Extended a, Extended b)
-{
-    const Extended r = a - b;
-    return checked(r, a, b);
+    throw FloatFault(kind);
 }
 
 Extended cosine(Extended radians)
@@ -64,15 +27,7 @@ Extended cosine(Extended radians)
     if (std::isinf(radians))
         throw FloatFault(FaultKind::InvalidOperation);
     const Extended r = std::cos(radians);
-    return checked(r, radians, 0);
-}
-
-double toDouble(Extended v)
-{
-    const double d = static_cast<double>(v);
-    if (std::isinf(d) && std::isfinite(v))
-        throw FloatFault(FaultKind::Overflow);
-    return d;
+    return detail::checked(r, radians, 0);
 }
 
 std::int64_t Round(Extended v)

@@ -26,18 +26,46 @@ private:
     FaultKind m_kind;
 };
 
+// Throws the fault; kept out of line so that the checks below stay small
+// enough to inline into the sampling loops.
+[[noreturn]] void raiseFault(FaultKind kind);
+
+namespace detail {
+inline Extended checked(Extended result, Extended a, Extended b)
+{
+    if (__builtin_expect(!__builtin_isfinite(result), 0)) {
+        if (__builtin_isnan(result) && !__builtin_isnan(a) && !__builtin_isnan(b))
+            raiseFault(FaultKind::InvalidOperation);
+        if (__builtin_isinf(result) && __builtin_isfinite(a) && __builtin_isfinite(b))
+            raiseFault(FaultKind::Overflow);
+    }
+    return result;
+}
+} // namespace detail
+
 // Each returns the IEEE result or throws: NaN from non-NaN operands is an
 // invalid operation, an infinity from finite operands an overflow, x/0 with
 // x != 0 a division by zero.
-Extended mul(Extended a, Extended b);
-Extended div(Extended a, Extended b);
-Extended add(Extended a, Extended b);
-Extended sub(Extended a, Extended b);
+inline Extended mul(Extended a, Extended b) { return detail::checked(a * b, a, b); }
+inline Extended add(Extended a, Extended b) { return detail::checked(a + b, a, b); }
+inline Extended sub(Extended a, Extended b) { return detail::checked(a - b, a, b); }
+inline Extended div(Extended a, Extended b)
+{
+    if (__builtin_expect(b == 0, 0))
+        raiseFault(a == 0 || __builtin_isnan(a) ? FaultKind::InvalidOperation : FaultKind::DivisionByZero);
+    return detail::checked(a / b, a, b);
+}
 Extended cosine(Extended radians);
 
 // Stores an extended value as a double; a finite value beyond the double
 // range overflows, as the FPU's store does.
-double toDouble(Extended v);
+inline double toDouble(Extended v)
+{
+    const double d = static_cast<double>(v);
+    if (__builtin_expect(__builtin_isinf(d), 0) && __builtin_isfinite(v))
+        raiseFault(FaultKind::Overflow);
+    return d;
+}
 
 // Nearest integer, halves to the even neighbour; NaN or a value outside the
 // 64-bit range is an invalid operation.
