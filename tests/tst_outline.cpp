@@ -71,6 +71,8 @@ private slots:
     void inputFaultsComeBeforeRefusal_data();
     void inputFaultsComeBeforeRefusal();
     void streamedProgressRises();
+    void everySampleIsTheExtendedComputation_data();
+    void everySampleIsTheExtendedComputation();
 };
 
 void tst_Outline::defaultRows_data()
@@ -468,6 +470,52 @@ void tst_Outline::streamedProgressRises()
     stopped.stopAfter = 5;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, nevik::StreamOutlinePath(15, 30, nevik::Unlimited, stopped));
     QCOMPARE(stopped.steps.size(), std::size_t(5));
+}
+
+// Every sample of the upper run and every row, each with its own
+// cosl-based value, against what the path and the rows hold: the fast
+// cosine must not change a single bit of a drawn or listed value. The runs
+// are followed to their bound, not to the meeting point, so that the
+// skipped samples' decisions are checked too.
+void tst_Outline::everySampleIsTheExtendedComputation_data()
+{
+    lengthCases();
+}
+
+void tst_Outline::everySampleIsTheExtendedComputation()
+{
+    QFETCH(Extended, D);
+    QFETCH(Extended, L);
+    const Extended R = nevik::div(D, 2);
+    const auto direct = [&](Extended x) {
+        const Extended a = nevik::mul(nevik::div(nevik::mul(x, 90), L), nevik::DegToRad);
+        return nevik::toDouble(nevik::mul(R, nevik::cosine(a)));
+    };
+
+    std::vector<Point> drawn;
+    double x = 0.0;
+    const std::int64_t bound = nevik::Round(L);
+    std::size_t samples = 0;
+    do {
+        const double y = direct(x);
+        if (nevik::sub(x, nevik::sub(L, R)) < y)
+            drawn.push_back({x, y});
+        x = nevik::toDouble(nevik::add(x, 0.001L));
+        ++samples;
+    } while (Extended(bound) > x && samples < 3'000'000);
+
+    const nevik::Path path = nevik::OutlinePath(D, L);
+    QCOMPARE(path.upperRun().size(), drawn.size());
+    QVERIFY(std::memcmp(path.upperRun().data(), drawn.data(), drawn.size() * sizeof(Point)) == 0);
+
+    const nevik::RowList rows = nevik::CoordinateRows(D, L);
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+        const Extended xi = Extended(i);
+        const double p = direct(xi);
+        const Extended h = nevik::sub(xi, nevik::sub(L, R));
+        const double y = h >= p ? nevik::toDouble(h) : p;
+        QVERIFY(std::memcmp(&rows.rows[i].y, &y, sizeof y) == 0);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Outline)

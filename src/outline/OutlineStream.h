@@ -10,6 +10,7 @@
 // hundred samples or rows: where long work yields or is stopped.
 
 #include "Outline.h"
+#include "TaperCosine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,7 @@ inline Extended chamfer(Extended x, Extended L, Extended R)
 
 inline double taper(Extended R, Extended x, Extended L)
 {
-    return toDouble(mul(R, cosine(taperAngle(x, L))));
+    return scaledCosine(R, taperAngle(x, L));
 }
 
 inline double nextSample(double x)
