@@ -1,5 +1,8 @@
 #include "TaperCosine.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace nevik {
 
 namespace {
@@ -13,38 +16,58 @@ constexpr Extended factorial(int n)
 {
     Extended f = 1;
     for (int i = 2; i <= n; ++i)
-        f *= i; // exact: every n! up to 23! fits 64 bits after its powers of two
+        f *= i; // exact: every n! up to 20! fits 64 bits after its powers of two
     return f;
 }
 
 // Taylor coefficients (-1)^k / (2k)! and (-1)^k / (2k+1)!, each the
 // correctly rounded quotient of two exact values.
-constexpr Extended cosTerm(int k) { return (k % 2 ? -1.0L : 1.0L) / factorial(2 * k); }
-constexpr Extended sinTerm(int k) { return (k % 2 ? -1.0L : 1.0L) / factorial(2 * k + 1); }
+struct Terms {
+    Extended v[10];
+};
 
-// cos(t) for |t| <= 0.8: the series to t^20, whose remainder is below
-// 0.8^22 / 22! < 1e-23. Horner's rounding errors stay below 4 ulps of the
-// sum's part z * P (at most 0.32), and the result is at least 0.69: the
-// value lies within 8 units of 2^-64 of cos(t), relative.
+constexpr Terms taylorTerms(int offset)
+{
+    Terms t{};
+    for (int k = 0; k <= 9; ++k)
+        t.v[k] = (k % 2 ? -1.0L : 1.0L) / factorial(2 * k + offset);
+    return t;
+}
+
+constexpr Terms CosTerms = taylorTerms(0);
+constexpr Terms SinTerms = taylorTerms(1);
+
+// c1 + c2 z + ... + c9 z^8 in Estrin's order: a short chain of dependent
+// operations instead of Horner's long one. The terms fall by a factor of 12
+// or more each, so the rounding errors stay within 5 units of 2^-64 of the
+// sum, relative.
+inline Extended estrin9(const Extended *c, Extended z)
+{
+    const Extended z2 = z * z;
+    const Extended z4 = z2 * z2;
+    const Extended z8 = z4 * z4;
+    const Extended r1 = (c[1] + c[2] * z) + (c[3] + c[4] * z) * z2;
+    const Extended r2 = (c[5] + c[6] * z) + (c[7] + c[8] * z) * z2;
+    return (r1 + r2 * z4) + c[9] * z8;
+}
+
+// cos(t) for |t| <= 0.8: the series to t^18, whose remainder is below
+// 0.8^20 / 20! < 5e-21 (0.1 unit of 2^-64). z * P is at most 0.32 and
+// within 7 units of its own size, the result at least 0.69: within 5 units
+// of cos(t), relative.
 inline Extended cosSeries(Extended t)
 {
     const Extended z = t * t;
-    Extended p = cosTerm(10);
-    for (int k = 9; k >= 1; --k)
-        p = p * z + cosTerm(k);
-    return p * z + 1;
+    return 1 + z * estrin9(CosTerms.v, z);
 }
 
-// sin(r) for |r| <= 0.78: the series to r^21, remainder below 1e-24; the
-// correction r * z * S is at most a tenth of sin(r), so its rounding adds
-// under 2 units of 2^-64 to r's own: within 4 units relative.
+// sin(r) for |r| <= 0.78: the series to r^19, remainder below 2e-22 of
+// sin(r); the correction r * z * S is at most a tenth of sin(r), so its
+// rounding adds under a unit to r's own: within 3 units relative.
 inline Extended sinSeries(Extended r)
 {
     const Extended z = r * r;
-    Extended s = sinTerm(10);
-    for (int k = 9; k >= 1; --k)
-        s = s * z + sinTerm(k);
-    return r + r * (z * s);
+    return r + r * (z * estrin9(SinTerms.v, z));
 }
 
 } // namespace
@@ -60,30 +83,32 @@ Extended seriesCosine(Extended a)
 
 bool scaledCosineDecided(Extended R, Extended a, double *y)
 {
-    // Angles of a quarter turn or less, and half-widths whose products stay
-    // far from the ends of the double range.
+    // Angles of a quarter turn or less, and half-widths whose products are
+    // normal doubles, far from the ends of the range.
     if (!(a >= 0 && a <= PiOver2Hi))
         return false;
     const Extended magnitude = R < 0 ? -R : R;
-    if (!(magnitude >= 0x1p-1000L && magnitude <= 0x1p1000L))
+    if (!(magnitude >= 0x1p-900L && magnitude <= 0x1p1000L))
         return false;
 
     const Extended c = seriesCosine(a);
 
-    // c lies within 8 units of 2^-64 of cos(a), relative; glibc documents
+    // c lies within 5 units of 2^-64 of cos(a), relative; glibc documents
     // cosl within 1 ulp (2 units); the product R * c rounds once more. So
-    // R * cosl(a) lies within 11 units of the product computed here: with a
-    // margin of 32 units both ends of the interval round, through the
-    // extended product and then to double, to the double the full
-    // computation gives whenever they round to the same one, as both
-    // roundings are monotonic.
-    constexpr Extended Margin = 0x1p-59L;
+    // R * cosl(a) lies within 8 units of the product p computed here, that
+    // is within 16 of p's last-place units (p's mantissa has 64 bits). Both
+    // roundings after it, to the extended product and then to double, are
+    // monotonic: when no halfway point between two doubles lies within 40
+    // last-place units of p, every value there gives the double p gives.
+    // The 11 bits a double drops are p's distance from the double below it;
+    // halfway is 0x400.
     const Extended p = R * c;
-    const double low = static_cast<double>(p * (1 - Margin));
-    const double high = static_cast<double>(p * (1 + Margin));
-    if (low != high)
+    std::uint64_t mantissa;
+    std::memcpy(&mantissa, &p, sizeof mantissa);
+    const int dropped = int(mantissa & 0x7ff);
+    if (dropped > 0x400 - 40 && dropped < 0x400 + 40)
         return false;
-    *y = low;
+    *y = static_cast<double>(p);
     return true;
 }
 

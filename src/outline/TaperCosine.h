@@ -14,7 +14,7 @@ double scaledCosine(Extended R, Extended a);
 bool scaledCosineDecided(Extended R, Extended a, double *y);
 
 // The series cos(a) the fast evaluation uses, for 0 <= a <= pi/2 (and the
-// extended value just above it): within 8 units of 2^-64 of cos(a),
+// extended value just above it): within 5 units of 2^-64 of cos(a),
 // relative.
 Extended seriesCosine(Extended a);
 
