@@ -1,4 +1,6 @@
 #include "Outline.h"
+#include "OutlineStream.h"
+#include "TaperCosine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,5 +76,64 @@ static void BM_CoordinateRows(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CoordinateRows)->Unit(benchmark::kMicrosecond);
+
+// The taper's angles of a default Draw, for the cosine alone.
+static std::vector<Extended> defaultAngles()
+{
+    std::vector<Extended> angles;
+    for (double x = 0.0; 30 > x; x = nevik::toDouble(nevik::add(x, 0.001L)))
+        angles.push_back(nevik::mul(nevik::div(nevik::mul(x, 90), 30), nevik::DegToRad));
+    return angles;
+}
+
+static void BM_ScaledCosine(benchmark::State &state)
+{
+    const std::vector<Extended> angles = defaultAngles();
+    for (auto _ : state) {
+        double sum = 0;
+        for (const Extended a : angles)
+            sum += nevik::scaledCosine(7.5L, a);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_cosine"] = benchmark::Counter(double(angles.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScaledCosine)->Unit(benchmark::kMicrosecond);
+
+// The same values through cosl: what the series replaces.
+static void BM_ScaledCosineCoslBaseline(benchmark::State &state)
+{
+    const std::vector<Extended> angles = defaultAngles();
+    for (auto _ : state) {
+        double sum = 0;
+        for (const Extended a : angles)
+            sum += nevik::toDouble(nevik::mul(7.5L, nevik::cosine(a)));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_cosine"] = benchmark::Counter(double(angles.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScaledCosineCoslBaseline)->Unit(benchmark::kMicrosecond);
+
+// Both runs streamed to a consumer that keeps nothing: the model's whole
+// share of a Draw.
+struct CountingSink {
+    std::size_t steps = 0;
+    void moveTo(nevik::Point, bool) { ++steps; }
+    void lineTo(nevik::Point) { ++steps; }
+};
+
+static void BM_StreamOutlinePath(benchmark::State &state)
+{
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        nevik::StreamOutlinePath(15, Extended(state.range(0)), nevik::Unlimited, sink);
+        steps = sink.steps;
+        benchmark::DoNotOptimize(steps);
+    }
+    state.counters["steps"] = double(steps);
+}
+BENCHMARK(BM_StreamOutlinePath)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

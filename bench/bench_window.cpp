@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <fstream>
+
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -112,6 +114,9 @@ void peakOfDraw(benchmark::State &state, bool streamed)
         state.PauseTiming();
         w.rc->ClearGraf();
         QCoreApplication::processEvents();
+        // What the last Draw freed goes back to the system, so that the
+        // peak counts this Draw's memory from nothing.
+        malloc_trim(0);
         const std::size_t listBefore = w.rc->listMemoryBytes();
         resetPeak();
         const long long before = statusBytes("VmRSS:");
