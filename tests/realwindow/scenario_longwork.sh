@@ -16,10 +16,10 @@ type_length() {
     type_keys "$1"
 }
 
-type_length 20000
-expect_eq "Length reads 20000" "$(field_text "${len[@]}")" "20000"
+type_length 50000
+expect_eq "Length reads 50000" "$(field_text "${len[@]}")" "50000"
 before=$(shot long-length)
-# Ratio 1333.33: the chart keeps its least height, data rows 20 to 40.
+# Ratio 3333.33: the chart keeps its least height, data rows 20 to 40.
 chart=(51 21 933 19)
 
 # Starts a Draw and echoes the progress dialog's window id.
@@ -58,7 +58,7 @@ if [[ -n ${RW_CLOSE:-} && -x ${RW_CLOSE} ]]; then
     expect_eq "exit status after closing" "${RW_APP_STATUS:-running}" 0
     start_app
     main_window "Nevik antenna shape designer"
-    type_length 20000
+    type_length 50000
 else
     rw_note "rwclose not built: closing the window is not tried"
 fi
