@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include <malloc.h>
+#include <vector>
 #include <string>
 
 namespace {
@@ -77,6 +78,58 @@ void BM_DrawStoredPathBaseline(benchmark::State &state)
     state.counters["items"] = double(w.rc->itemCount());
 }
 BENCHMARK(BM_DrawStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The Draw as it was before streaming and the series cosine: every cosine
+// through cosl, the upper run kept whole, both runs then copied into the
+// chart, then shown. The same items as a Draw.
+void drawWithCosl(TfrmMain &w)
+{
+    using nevik::Extended;
+    const Extended D = w.nioDia->Value();
+    const Extended L = w.nioLen->Value();
+    const Extended R = nevik::div(D, 2);
+    std::vector<nevik::Point> upper;
+    double x = 0.0;
+    const std::int64_t bound = nevik::Round(L);
+    bool drawn = false;
+    do {
+        const Extended a = nevik::mul(nevik::div(nevik::mul(x, 90), L), nevik::DegToRad);
+        const double y = nevik::toDouble(nevik::mul(R, nevik::cosine(a)));
+        if (nevik::sub(x, nevik::sub(L, R)) < y) {
+            upper.push_back({x, y});
+            drawn = true;
+        } else if (drawn) {
+            break;
+        }
+        x = nevik::toDouble(nevik::add(x, 0.001L));
+    } while (Extended(bound) > x);
+    const double r = nevik::toDouble(R);
+    for (const double sign : {1.0, -1.0}) {
+        w.rc->MoveTo(0, sign * r);
+        w.rc->setDataColor(QColor(0, 0, 255));
+        for (const nevik::Point &p : upper)
+            w.rc->DrawTo(p.x, sign * p.y);
+    }
+    w.rc->MoveTo(upper.back().x, upper.back().y);
+    w.rc->DrawTo(double(L), r);
+    w.rc->DrawTo(double(L), -r);
+    w.rc->DrawTo(upper.back().x, -upper.back().y);
+    w.rc->ShowGraf();
+}
+
+void BM_DrawCoslStoredPathBaseline(benchmark::State &state)
+{
+    QuietWindow w;
+    w.nioLen->setValue(double(state.range(0)));
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w.rc->ClearGraf();
+        drawWithCosl(w);
+    }
+    state.counters["items"] = double(w.rc->itemCount());
+}
+BENCHMARK(BM_DrawCoslStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Resident set and its peak, in bytes; writing 5 to clear_refs starts a
 // new peak from the current size.

@@ -3,6 +3,10 @@
 . "$(dirname "$0")/lib.sh"
 RW_TIMEOUT=90
 need xclip
+# A Draw at Length 50000 runs for seconds; the chart refuses it outright
+# where a quarter of the memory cannot hold its 100 million items.
+mem_kb=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo)
+((mem_kb >= 8 * 1024 * 1024)) || skip "a Draw long enough to stop needs 8 GB of memory"
 start_display
 start_app
 main_window "Nevik antenna shape designer"

@@ -1,0 +1,87 @@
+# What an assistive tool sees of a long Draw: a real AT-SPI client on a
+# private accessibility bus finds the progress dialog, its name and its bar.
+. "$(dirname "$0")/lib.sh"
+python=/usr/bin/python3
+launcher=/usr/libexec/at-spi-bus-launcher
+need dbus-daemon
+# A Draw at Length 50000 runs for seconds; the chart refuses it outright
+# where a quarter of the memory cannot hold its 100 million items.
+mem_kb=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo)
+((mem_kb >= 8 * 1024 * 1024)) || skip "a Draw long enough to stop needs 8 GB of memory"
+[[ -x $launcher ]] || skip "at-spi2-core is not installed"
+"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null || skip "python3-gi with Atspi is not installed"
+
+RW_BUS_PID=
+RW_A11Y_PID=
+eval "$(declare -f cleanup | sed '1s/cleanup/rw_base_cleanup/')"
+cleanup() {
+    local rc=$?
+    rw_stop "$RW_A11Y_PID"
+    rw_stop "$RW_BUS_PID"
+    (exit "$rc")
+    rw_base_cleanup
+}
+
+start_display
+dbus-daemon --session --nofork --nopidfile --print-address=1 >"$RW_TMP/bus" 2>"$RW_SHOTS/dbus.log" &
+RW_BUS_PID=$!
+rw_bus_ready() { [[ -s $RW_TMP/bus ]]; }
+wait_for 10 rw_bus_ready || die "no session bus"
+bus=$(head -n 1 "$RW_TMP/bus")
+env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "DBUS_SESSION_BUS_ADDRESS=$bus" "XDG_RUNTIME_DIR=$RW_TMP/run" \
+    "$launcher" --launch-immediately >"$RW_SHOTS/at-spi.log" 2>&1 &
+RW_A11Y_PID=$!
+start_app QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0 \
+    "DBUS_SESSION_BUS_ADDRESS=$bus"
+main_window "Nevik antenna shape designer"
+
+click_at 236 530
+press_key End BackSpace BackSpace BackSpace BackSpace
+type_keys 50000
+click_at "${DRAW_BUTTON[@]}"
+seen=$(env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "DBUS_SESSION_BUS_ADDRESS=$bus" \
+    "XDG_RUNTIME_DIR=$RW_TMP/run" timeout 20 "$python" - <<'PY'
+import time
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+def walk(node, found):
+    role = node.get_role_name()
+    if role in ("dialog", "progress bar", "push button"):
+        found.append((role, node))
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            walk(child, found)
+
+deadline = time.time() + 15
+while time.time() < deadline:
+    found = []
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None:
+            walk(app, found)
+    dialogs = [n for r, n in found if r == "dialog"]
+    bars = [n for r, n in found if r == "progress bar"]
+    if dialogs and bars:
+        d = dialogs[0]
+        buttons = [n.get_name() for r, n in found if r == "push button"]
+        value = bars[0].get_value_iface()
+        print("dialog=" + d.get_name())
+        print("modal-state=" + str(d.get_state_set().contains(Atspi.StateType.MODAL)))
+        print("bar-max=%g" % value.get_maximum_value())
+        print("bar-value=%g" % value.get_current_value())
+        print("cancel=" + str("Cancel" in buttons))
+        break
+    time.sleep(0.1)
+PY
+)
+rw_note "$seen"
+expect_eq "the dialog's name says what runs" "$(grep '^dialog=' <<<"$seen")" "dialog=Drawing the outline"
+check "it has a progress bar with a value" grep -q '^bar-max=1000$' <<<"$seen"
+check "and a Cancel button" grep -q '^cancel=True$' <<<"$seen"
+click_at "${EXIT_BUTTON[@]}"
+check "Exit ends the Draw and the program" wait_app_exit 5
+finish
