@@ -32,7 +32,7 @@ protected:
 };
 
 enum class Command { Draw, CalcValues };
-enum class Action { CancelButton, EscapeKey, CloseDialog, ExitButton, CloseWindow, OtherButton };
+enum class Action { CancelButton, EscapeKey, EscapeInWindow, CloseDialog, ExitButton, CloseWindow, OtherButton };
 
 QPushButton *buttonFor(TfrmMain &w, Command c)
 {
@@ -167,6 +167,7 @@ void tst_LongWork::stoppedCommandKeepsItsWork_data()
     const QString listing = "Listing the coordinates";
     QTest::newRow("draw, Cancel") << Command::Draw << Action::CancelButton << drawing;
     QTest::newRow("draw, Escape") << Command::Draw << Action::EscapeKey << drawing;
+    QTest::newRow("draw, Escape in the window") << Command::Draw << Action::EscapeInWindow << drawing;
     QTest::newRow("draw, dialog closed") << Command::Draw << Action::CloseDialog << drawing;
     QTest::newRow("calc values, Cancel") << Command::CalcValues << Action::CancelButton << listing;
     QTest::newRow("calc values, Escape") << Command::CalcValues << Action::EscapeKey << listing;
@@ -189,11 +190,13 @@ void tst_LongWork::stoppedCommandKeepsItsWork()
     LongWork::setTimings(0ms, 0ms);
 
     DuringWork during;
-    during.arm(w, [action](QProgressDialog *dialog) {
+    during.arm(w, [action, &w](QProgressDialog *dialog) {
         if (action == Action::CancelButton)
             QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
         else if (action == Action::EscapeKey)
             QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (action == Action::EscapeInWindow)
+            QTest::keyClick(w.nioDia->editor(), Qt::Key_Escape);
         else
             dialog->close();
     });

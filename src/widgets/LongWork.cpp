@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressDialog>
 
@@ -168,6 +169,12 @@ bool LongWork::eventFilter(QObject *watched, QEvent *event)
     }
     if (!isInput(t))
         return false;
+    // Escape stops the work wherever the keyboard focus happens to be.
+    if (t == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (m_stop == Stop::None)
+            m_stop = Stop::Cancel;
+        return true;
+    }
     if (t == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (QAbstractButton *exit = exitAt(watched); exit && exit->isEnabled()) {
             if (m_stop == Stop::None) {

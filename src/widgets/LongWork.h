@@ -7,9 +7,10 @@
 // Cancel) shows, and the event loop runs for a moment every slice, so the
 // window repaints. Meanwhile the dialog is the only thing that takes input:
 // every other click, key or pointer move is dropped, so no other handler can
-// run in between. Cancel, Escape or closing the dialog stop the work; so do
-// closing the window, a request to quit and a press on one of the exit
-// buttons, whose action then follows as soon as the work has stopped.
+// run in between. Cancel, Escape (wherever the focus is) or closing the
+// dialog stop the work; so do closing the window, a request to quit and a
+// press on one of the exit buttons, whose action then follows as soon as the
+// work has stopped.
 //
 // Stopping throws LongWork::Stopped out of progress(); run() catches it.
 
