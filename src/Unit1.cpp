@@ -398,6 +398,7 @@ void TfrmMain::nioDiaChange()
     const Extended D = nioDia->Value();
     if (!(D > 0))
         return;
+    const TRChart::RepaintHold oneRepaint(*rc); // the new scale shows with the erased list
     nioDiaLen->setValue(nevik::LengthRatio(D, nioLen->Value()));
     fitChartHeightToRatio();
     setVerticalRange(D);
@@ -412,6 +413,7 @@ void TfrmMain::nioLenChange()
         return;
     if (nioDia->Value() > L)
         return;
+    const TRChart::RepaintHold oneRepaint(*rc); // the new scale shows with the erased list
     nioDiaLen->setValue(nevik::LengthRatio(nioDia->Value(), L));
     fitChartHeightToRatio();
     setHorizontalRange(nioLen->Value());

@@ -8,91 +8,30 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <new>
+#include <utility>
 #include <vector>
-
-#include <unistd.h>
-
-namespace {
-
-// Items live in fixed blocks: growing never copies the list, never needs a
-// second copy of it in memory, and costs 17 bytes per item.
-constexpr std::size_t BlockShift = 12;
-constexpr std::size_t BlockSize = std::size_t(1) << BlockShift;
-
-struct Point {
-    double x;
-    double y;
-};
-
-struct Block {
-    Point points[BlockSize];
-    bool lines[BlockSize]; // false: a pen move
-};
-
-struct Style {
-    QColor color;
-    Qt::PenStyle pen;
-    int width;
-    bool operator==(const Style &) const = default;
-};
-
-struct StyleRun {
-    std::size_t start; // first item of the run
-    std::uint32_t style;
-};
-
-std::size_t defaultCapacityLimit()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    const std::size_t perItem = sizeof(Point) + sizeof(bool);
-    if (pages <= 0 || pageSize <= 0)
-        return std::size_t(256) << 20;
-    return std::size_t(pages) / 4 * std::size_t(pageSize) / perItem;
-}
-
-template <class T> void reserveOneMore(std::vector<T> &v)
-{
-    if (v.size() == v.capacity())
-        v.reserve(std::max<std::size_t>(8, 2 * v.size()));
-}
-
-} // namespace
-
-struct TRChart::Store {
-    std::vector<std::unique_ptr<Block>> blocks;
-    std::size_t count = 0;
-    std::size_t limit = defaultCapacityLimit();
-    std::vector<Style> styles;
-    std::vector<StyleRun> runs;
-
-    // The visible part of the data area: background, grid and the first
-    // `painted` items, without the frame (which lies on top of later items).
-    QImage cache;
-    QRect cacheRect;
-    QRect cacheDev;
-    qreal cacheDpr = 0;
-    std::size_t painted = 0;
-    bool cacheValid = false;
-
-    std::vector<QLine> lines; // reused between paints
-
-    const Point &point(std::size_t i) const { return blocks[i >> BlockShift]->points[i & (BlockSize - 1)]; }
-    bool isLine(std::size_t i) const { return blocks[i >> BlockShift]->lines[i & (BlockSize - 1)]; }
-    void invalidate()
-    {
-        cacheValid = false;
-        painted = 0;
-    }
-};
 
 struct TRChart::Palette {
     QColor wind, chart, frame, grid, scale;
     bool blackWhite;
+};
+
+// The screen's colours, as the kept picture sees the chart.
+class TRChart::Feed final : public chart::PictureSource {
+public:
+    explicit Feed(const TRChart &chart) : m_chart(chart), m_colours(chart.colours(false)) {}
+    void paintBase(QPainter &p, const QRect &area) const override { m_chart.paintBase(p, area, m_colours); }
+    QRect paintItems(QPainter &p, std::size_t from, std::size_t to) const override
+    {
+        return m_chart.paintItems(p, from, to, false);
+    }
+    std::size_t itemCount() const override { return m_chart.m_store.size(); }
+    bool itemsOpaque() const override { return m_chart.m_store.opaque(); }
+
+private:
+    const TRChart &m_chart;
+    Palette m_colours;
 };
 
 void TRChartScale::setRangeLow(double v) { setRange(chart::withLow(m_range, v, m_minRange)); }
@@ -103,7 +42,8 @@ void TRChartScale::setRange(chart::Range r)
     if (r == m_range)
         return;
     m_range = r;
-    m_chart->pictureChanged();
+    m_chart->m_picture.invalidate();
+    m_chart->changed(m_chart->rect());
 }
 
 namespace {
@@ -139,8 +79,7 @@ QAccessibleInterface *chartAccessible(const QString &className, QObject *object)
 
 } // namespace
 
-TRChart::TRChart(QWidget *parent)
-    : QWidget(parent), m_windColor(palette().color(QPalette::Button)), m_store(std::make_unique<Store>())
+TRChart::TRChart(QWidget *parent) : QWidget(parent), m_windColor(palette().color(QPalette::Button))
 {
     static const bool accessible = (QAccessible::installFactory(chartAccessible), true);
     Q_UNUSED(accessible);
@@ -151,94 +90,93 @@ TRChart::TRChart(QWidget *parent)
 
 TRChart::~TRChart() = default;
 
+TRChart::RepaintHold::RepaintHold(TRChart &chart) : m_chart(chart) { ++m_chart.m_holds; }
+
+TRChart::RepaintHold::~RepaintHold()
+{
+    if (--m_chart.m_holds > 0)
+        return;
+    const QRect area = std::exchange(m_chart.m_heldRepaint, QRect());
+    if (!area.isEmpty() && m_chart.isVisible())
+        m_chart.repaint(area);
+    m_chart.m_released.clear();
+}
+
+void TRChart::changed(const QRect &area)
+{
+    if (m_holds > 0 && !m_naive) {
+        m_heldRepaint |= area;
+        return;
+    }
+    if (isVisible())
+        repaint(area);
+    if (m_holds == 0)
+        m_released.clear();
+}
+
 void TRChart::MoveTo(double x, double y) { append(false, x, y); }
 void TRChart::DrawTo(double x, double y) { append(true, x, y); }
 
 void TRChart::append(bool line, double x, double y)
 {
-    Store &s = *m_store;
-    if (s.count >= s.limit)
-        throw ChartOutOfMemory();
-    const Style style{m_dataColor, m_penStyle, m_lineWidth};
-    const bool newRun = m_styleChanged && (s.runs.empty() || s.styles[s.runs.back().style] != style);
-    // Everything that can fail is allocated before anything is written.
     try {
-        if (newRun) {
-            reserveOneMore(s.runs);
-            reserveOneMore(s.styles);
+        if (m_styleChanged) {
+            m_store.append(line, x, y, {m_dataColor, m_penStyle, m_lineWidth});
+            m_styleChanged = false;
+        } else {
+            m_store.append(line, x, y);
         }
-        if (s.count == s.blocks.size() * BlockSize) {
-            reserveOneMore(s.blocks);
-            s.blocks.push_back(std::unique_ptr<Block>(new Block));
-        }
-    } catch (const std::bad_alloc &) {
+    } catch (const chart::StoreFull &) {
         throw ChartOutOfMemory();
     }
-    if (newRun) {
-        auto it = std::find(s.styles.begin(), s.styles.end(), style);
-        if (it == s.styles.end())
-            it = s.styles.insert(it, style);
-        s.runs.push_back({s.count, std::uint32_t(it - s.styles.begin())});
-    }
-    m_styleChanged = false;
-    Block &b = *s.blocks[s.count >> BlockShift];
-    b.points[s.count & (BlockSize - 1)] = {x, y};
-    b.lines[s.count & (BlockSize - 1)] = line;
-    ++s.count;
 }
 
-void TRChart::ShowGraf()
-{
-    if (isVisible())
-        repaint(dataArea());
-}
+void TRChart::ShowGraf() { changed(dataArea()); }
 
 void TRChart::ClearGraf()
 {
-    Store &s = *m_store;
-    s.blocks.clear();
-    s.blocks.shrink_to_fit();
-    s.runs.clear();
-    s.styles.clear();
-    s.count = 0;
+    // Handing a large list's pages back to the system takes a while: the
+    // emptied chart is shown first. (A second clear under one hold has
+    // little to free, and frees it here.)
+    chart::ChartStore::Blocks blocks = m_store.clear();
+    if (m_released.empty())
+        m_released = std::move(blocks);
     m_styleChanged = true;
-    s.invalidate();
-    if (isVisible())
-        repaint(dataArea());
+    m_picture.invalidateItems();
+    changed(dataArea());
 }
 
-std::size_t TRChart::itemCount() const { return m_store->count; }
-std::size_t TRChart::itemCapacityLimit() const { return m_store->limit; }
-void TRChart::setItemCapacityLimit(std::size_t items) { m_store->limit = items; }
-
-std::size_t TRChart::listMemoryBytes() const
-{
-    const Store &s = *m_store;
-    return s.blocks.size() * sizeof(Block) + s.blocks.capacity() * sizeof(s.blocks[0]) +
-           s.styles.capacity() * sizeof(Style) + s.runs.capacity() * sizeof(StyleRun);
-}
+std::size_t TRChart::itemCount() const { return m_store.size(); }
+std::size_t TRChart::itemCapacityLimit() const { return m_store.limit(); }
+void TRChart::setItemCapacityLimit(std::size_t items) { m_store.setLimit(items); }
+std::size_t TRChart::listMemoryBytes() const { return m_store.memoryBytes(); }
 
 void TRChart::setGridStyle(GridStyleType s)
 {
     if (s == m_gridStyle)
         return;
     m_gridStyle = s;
-    pictureChanged();
+    m_picture.invalidateBase();
+    changed(rect());
 }
 
-void TRChart::setPictureColour(QColor &member, const QColor &c)
+void TRChart::setPictureColour(QColor &member, const QColor &c, bool inPicture)
 {
     if (member == c)
         return;
     member = c;
-    pictureChanged();
+    if (inPicture)
+        m_picture.invalidateBase();
+    changed(rect());
 }
 
-void TRChart::setWindColor(const QColor &c) { setPictureColour(m_windColor, c); }
-void TRChart::setChartColor(const QColor &c) { setPictureColour(m_chartColor, c); }
-void TRChart::setChartFrameColor(const QColor &c) { setPictureColour(m_frameColor, c); }
-void TRChart::setGridColor(const QColor &c) { setPictureColour(m_gridColor, c); }
-void TRChart::setColorScale(const QColor &c) { setPictureColour(m_scaleColor, c); }
+// Margins, scales and frame are painted on every paint; only the data area's
+// background and grid are kept.
+void TRChart::setWindColor(const QColor &c) { setPictureColour(m_windColor, c, false); }
+void TRChart::setChartColor(const QColor &c) { setPictureColour(m_chartColor, c, true); }
+void TRChart::setChartFrameColor(const QColor &c) { setPictureColour(m_frameColor, c, false); }
+void TRChart::setGridColor(const QColor &c) { setPictureColour(m_gridColor, c, true); }
+void TRChart::setColorScale(const QColor &c) { setPictureColour(m_scaleColor, c, false); }
 
 void TRChart::setMargins(int left, int top, int right, int bottom)
 {
@@ -249,14 +187,8 @@ void TRChart::setMargins(int left, int top, int right, int bottom)
     m_marginRight = right;
     m_marginBottom = bottom;
     setMinimumSize(minimumSizeHint());
-    pictureChanged();
-}
-
-void TRChart::pictureChanged()
-{
-    m_store->invalidate();
-    if (isVisible())
-        repaint();
+    m_picture.invalidate();
+    changed(rect());
 }
 
 QRect TRChart::dataArea() const
@@ -282,14 +214,14 @@ void TRChart::CopyToClipboard(bool BlkWhite)
         throw ChartOutOfMemory();
     {
         QPainter p(&image);
-        paintControl(p, rect(), false, BlkWhite);
+        paintControl(p, rect(), BlkWhite || m_naive ? Source::Direct : Source::PictureIfCovered, BlkWhite);
     }
     QGuiApplication::clipboard()->setImage(image);
 }
 
 void TRChart::render(QPainter &painter, const QRect &exposed) const
 {
-    paintControl(painter, exposed, false, false);
+    paintControl(painter, exposed, Source::Direct, false);
 }
 
 void TRChart::setNaiveRendering(bool on)
@@ -297,14 +229,11 @@ void TRChart::setNaiveRendering(bool on)
     if (on == m_naive)
         return;
     m_naive = on;
-    m_store->cache = QImage();
-    pictureChanged();
+    m_picture.drop();
+    changed(rect());
 }
 
-QSize TRChart::cacheImageSize() const
-{
-    return m_store->cacheValid ? m_store->cache.size() : QSize();
-}
+QSize TRChart::cacheImageSize() const { return m_picture.image().size(); }
 
 QSize TRChart::minimumSizeHint() const
 {
@@ -316,12 +245,16 @@ QSize TRChart::sizeHint() const { return {400, 300}; }
 void TRChart::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    paintControl(p, event->rect(), !m_naive, false);
+    paintControl(p, event->rect(), m_naive ? Source::Direct : Source::Picture, false);
 }
 
 void TRChart::resizeEvent(QResizeEvent *event)
 {
-    m_store->invalidate();
+    m_picture.invalidate();
+    // Qt repaints a resized widget later; under a hold it happens with the
+    // rest, at once.
+    if (m_holds > 0)
+        m_heldRepaint |= rect();
     QWidget::resizeEvent(event);
 }
 
@@ -348,7 +281,7 @@ TRChart::Palette TRChart::colours(bool blackWhite) const
     return {m_windColor, m_chartColor, m_frameColor, m_gridColor, m_scaleColor, false};
 }
 
-void TRChart::paintControl(QPainter &p, const QRect &exposed, bool cached, bool blackWhite) const
+void TRChart::paintControl(QPainter &p, const QRect &exposed, Source source, bool blackWhite) const
 {
     const QRect visible = exposed & rect();
     if (visible.isEmpty())
@@ -369,26 +302,44 @@ void TRChart::paintControl(QPainter &p, const QRect &exposed, bool cached, bool 
     if (!needed.isEmpty()) {
         p.save();
         p.setClipRect(needed, Qt::IntersectClip);
-        // Through QWidget::render or grab the painter's device is still the
-        // widget; the engine's device is the real target and its density.
-        const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : p.device();
-        const qreal dpr = target->devicePixelRatioF();
-        if (cached && prepareCache(needed, dpr)) {
-            p.save();
-            p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr), true);
-            p.drawImage(m_store->cacheDev.topLeft(), m_store->cache);
-            p.restore();
+        if (source == Source::Direct || !paintPicture(p, needed, source == Source::PictureIfCovered)) {
+            paintBase(p, needed, c);
+            paintItems(p, 0, m_store.size(), c.blackWhite);
         }
-        else
-            paintDataArea(p, needed, c, m_naive);
-        p.setPen(Qt::NoPen);
-        p.fillRect(QRect(area.left(), area.top(), area.width(), 1), c.frame);
-        p.fillRect(QRect(area.left(), area.bottom(), area.width(), 1), c.frame);
-        p.fillRect(QRect(area.left(), area.top(), 1, area.height()), c.frame);
-        p.fillRect(QRect(area.right(), area.top(), 1, area.height()), c.frame);
+        paintFrame(p, c);
         p.restore();
     }
     p.restore();
+}
+
+// Puts the kept picture of `needed` on the painter, bringing it up to date
+// first. False when there is none to put, and nothing was painted.
+bool TRChart::paintPicture(QPainter &p, const QRect &needed, bool onlyIfCovered) const
+{
+    // Through QWidget::render or grab the painter's device is still the
+    // widget; the engine's device is the real target and its density.
+    const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : p.device();
+    const qreal dpr = target->devicePixelRatioF();
+    if (onlyIfCovered && !m_picture.covers(needed, dpr))
+        return false;
+    const QRect want = dataArea() & (visibleRegion().boundingRect() | needed);
+    if (!m_picture.prepare(want, needed, dpr, Feed(*this)))
+        return false;
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr), true);
+    p.drawImage(m_picture.devicePosition(), m_picture.image());
+    p.restore();
+    return true;
+}
+
+void TRChart::paintFrame(QPainter &p, const Palette &c) const
+{
+    const QRect area = dataArea();
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRect(area.left(), area.top(), area.width(), 1), c.frame);
+    p.fillRect(QRect(area.left(), area.bottom(), area.width(), 1), c.frame);
+    p.fillRect(QRect(area.left(), area.top(), 1, area.height()), c.frame);
+    p.fillRect(QRect(area.right(), area.top(), 1, area.height()), c.frame);
 }
 
 void TRChart::paintScales(QPainter &p, const Palette &c) const
@@ -423,12 +374,11 @@ void TRChart::paintScales(QPainter &p, const Palette &c) const
     }
 }
 
-// Background, grid and items, clipped by the caller to the data area.
-void TRChart::paintDataArea(QPainter &p, const QRect &area, const Palette &c, bool naive) const
+// Background and grid, clipped by the caller to the data area.
+void TRChart::paintBase(QPainter &p, const QRect &area, const Palette &c) const
 {
     p.fillRect(area, c.chart);
     paintGrid(p, c);
-    paintItems(p, 0, m_store->count, c.blackWhite, naive);
 }
 
 void TRChart::paintGrid(QPainter &p, const Palette &c) const
@@ -479,134 +429,7 @@ void TRChart::paintGrid(QPainter &p, const Palette &c) const
             p.drawLine(QPoint(area.left(), y), QPoint(area.right(), y));
 }
 
-// True when b -> c carries on a -> b along the same row or column: the
-// capsule a -> c then covers exactly the pixels of the two, whose end caps
-// are the same and whose inner caps lie inside it.
-static bool continuesStraight(QPoint a, QPoint b, QPoint c)
+QRect TRChart::paintItems(QPainter &p, std::size_t from, std::size_t to, bool blackWhite) const
 {
-    if (a.y() == b.y() && b.y() == c.y())
-        return (b.x() > a.x()) == (c.x() > b.x());
-    if (a.x() == b.x() && b.x() == c.x())
-        return (b.y() > a.y()) == (c.y() > b.y());
-    return false;
-}
-
-// Paints items [from, to) in list order. A line item starts at the previous
-// item's point, whatever that item's style. The naive way is one drawLine
-// per item. Otherwise the solid lines of a style run go out in one drawLines
-// call, leaving out segments that map to a single pixel (a zero-length line
-// of a pen wider than a pixel paints nothing) and merging straight row or
-// column continuations: the pixels are the same. A run whose lines all
-// shrink to one pixel still gets its one zero-length line. drawLines beats
-// drawPolyline here: a round join costs the stroker more than two round caps.
-void TRChart::paintItems(QPainter &p, std::size_t from, std::size_t to, bool blackWhite,
-                         bool naive) const
-{
-    Store &s = *m_store;
-    if (from >= to)
-        return;
-    const chart::FastPixelMap xm(xMap());
-    const chart::FastPixelMap ym(yMap());
-    auto map = [&](std::size_t i) {
-        const Point &pt = s.point(i);
-        return QPoint(xm.pixel(pt.x), ym.pixel(pt.y));
-    };
-
-    const QTransform t = p.combinedTransform();
-    const qreal scale = std::sqrt(std::max(t.m11() * t.m11() + t.m12() * t.m12(),
-                                           t.m21() * t.m21() + t.m22() * t.m22()));
-    constexpr std::size_t MaxBatch = 4096;
-    std::vector<QLine> &lines = s.lines;
-    lines.clear();
-    auto run = std::upper_bound(s.runs.begin(), s.runs.end(), from,
-                                [](std::size_t i, const StyleRun &r) { return i < r.start; }) - 1;
-    QPoint pen = from > 0 ? map(from - 1) : QPoint();
-    bool havePen = from > 0;
-    for (std::size_t i = from; i < to; ++run) {
-        const std::size_t runEnd = run + 1 == s.runs.end() ? to : std::min(to, (run + 1)->start);
-        const Style &st = s.styles[run->style];
-        p.setPen(QPen(blackWhite ? QColor(Qt::black) : st.color, st.width, st.pen, Qt::RoundCap,
-                      Qt::RoundJoin));
-        // A pen of at most one device pixel takes the cosmetic path, where a
-        // zero-length line paints its pixel: such lines go item by item.
-        const bool batch = !naive && st.pen == Qt::SolidLine && st.width * scale > 1;
-        bool anyLine = false;
-        bool chained = false; // the last segment ends at `pen` and may grow
-        bool flushed = false;
-        for (; i < runEnd; ++i) {
-            const QPoint q = map(i);
-            if (!s.isLine(i)) {
-                pen = q;
-                havePen = true;
-                chained = false;
-                continue;
-            }
-            const QPoint start = havePen ? pen : q;
-            pen = q;
-            havePen = true;
-            if (!batch) {
-                p.drawLine(start, q);
-                continue;
-            }
-            anyLine = true;
-            if (start == q)
-                continue;
-            if (chained && continuesStraight(lines.back().p1(), start, q)) {
-                lines.back().setP2(q);
-            } else if (lines.size() == MaxBatch) {
-                // A long run goes out in parts, so a redraw never holds a
-                // second copy of a large list; the lines share one colour,
-                // so the pixels are the same.
-                p.drawLines(lines.data(), int(lines.size()));
-                lines.clear();
-                flushed = true;
-                lines.emplace_back(start, q);
-            } else {
-                lines.emplace_back(start, q);
-            }
-            chained = true;
-        }
-        if (batch) {
-            if (lines.empty() && anyLine && !flushed)
-                lines.emplace_back(pen, pen);
-            if (!lines.empty())
-                p.drawLines(lines.data(), int(lines.size()));
-            lines.clear();
-        }
-    }
-}
-
-// Makes the cache cover `area` at this pixel ratio and hold every item.
-// False when no image could be allocated: the caller then paints directly.
-bool TRChart::prepareCache(const QRect &area, qreal dpr) const
-{
-    Store &s = *m_store;
-    const bool rebuild = !s.cacheValid || s.cacheDpr != dpr || !s.cacheRect.contains(area);
-    if (rebuild) {
-        s.invalidate();
-        s.cache = QImage();
-        const QRect want = dataArea() & (visibleRegion().boundingRect() | area);
-        const QRect dev(QPoint(int(std::floor(want.left() * dpr)), int(std::floor(want.top() * dpr))),
-                        QPoint(int(std::ceil((want.right() + 1) * dpr)) - 1, int(std::ceil((want.bottom() + 1) * dpr)) - 1));
-        QImage image(dev.size(), QImage::Format_RGB32);
-        if (image.isNull())
-            return false;
-        s.cacheDev = dev;
-        s.cache = std::move(image);
-        s.cacheRect = want;
-        s.cacheDpr = dpr;
-        s.cacheValid = true;
-    } else if (s.painted == s.count) {
-        return true;
-    }
-    QPainter cp(&s.cache);
-    cp.setRenderHint(QPainter::Antialiasing, false);
-    cp.translate(-s.cacheDev.topLeft());
-    cp.scale(s.cacheDpr, s.cacheDpr);
-    if (rebuild)
-        paintDataArea(cp, s.cacheRect, colours(false), false);
-    else
-        paintItems(cp, s.painted, s.count, false, false);
-    s.painted = s.count;
-    return true;
+    return m_itemPainter.paint(p, m_store, xMap(), yMap(), from, to, blackWhite, m_naive);
 }

@@ -4,19 +4,21 @@
 // a horizontal and a vertical linear scale, inside margins, on a framed data
 // area with an optional grid.
 //
-// The data area's picture (background, grid, items) is kept in an image that
-// covers only the visible part of the data area. Items only ever append, so
-// showing new items paints just those onto the image; the whole list is
-// walked again only when the image is invalid (clear, grid, range, margins,
-// colours, size, pixel ratio or the visible part changed).
+// The list lives in a ChartStore; the data area's picture is kept in the
+// layers of a ChartPicture, which an ItemPainter fills. Items only ever
+// append, so showing new items paints just those; the list is walked again
+// only when something moves item pixels (ranges, size, margins, pixel ratio,
+// the visible part), and then at the next paint that needs them.
 
+#include "ChartItems.h"
+#include "ChartPicture.h"
 #include "ChartScale.h"
+#include "ChartStore.h"
 
 #include <QColor>
 #include <QWidget>
 
 #include <cstddef>
-#include <memory>
 #include <new>
 
 class QPainter;
@@ -72,6 +74,21 @@ class TRChart : public QWidget {
 public:
     explicit TRChart(QWidget *parent = nullptr);
     ~TRChart() override;
+
+    // Holds back the chart's repaints while a handler changes several of its
+    // settings in a row. When the last hold ends the chart repaints, at once
+    // and once, all that the changes touched, so a picture that a later step
+    // replaces is never rendered.
+    class RepaintHold {
+    public:
+        explicit RepaintHold(TRChart &chart);
+        ~RepaintHold();
+        RepaintHold(const RepaintHold &) = delete;
+        RepaintHold &operator=(const RepaintHold &) = delete;
+
+    private:
+        TRChart &m_chart;
+    };
 
     TRChartScale &Scale1X() { return m_scaleX; }
     TRChartScale &Scale1Y() { return m_scaleY; }
@@ -140,12 +157,15 @@ public:
     using QWidget::render;
 
     // Test and benchmark seams. Naive rendering paints every line item with
-    // its own drawLine and keeps no cache: the reference picture the batched
-    // painter must match. cacheImageSize() is the cached image's size in
-    // device pixels (empty when there is none).
+    // its own drawLine, keeps no picture and repaints at every change, holds
+    // or not: the reference the layered picture must match, and the
+    // benchmarks' baseline. cacheImageSize() is the kept picture's size in
+    // device pixels (empty when there is none); renderedItemCount() counts
+    // the items painted into it since the chart was made.
     void setNaiveRendering(bool on);
     bool naiveRendering() const { return m_naive; }
     QSize cacheImageSize() const;
+    std::size_t renderedItemCount() const { return m_picture.itemsRendered(); }
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -163,20 +183,23 @@ protected:
 
 private:
     friend class TRChartScale;
-    struct Store;
     struct Palette;
+    class Feed;
+    enum class Source { Direct, Picture, PictureIfCovered };
 
     void append(bool line, double x, double y);
-    void pictureChanged(); // invalidates the cache and repaints everything
-    void setPictureColour(QColor &member, const QColor &c);
+    // A change of what the picture shows: what it invalidated is already
+    // marked; `area` is repainted now, or when the last hold ends.
+    void changed(const QRect &area);
+    void setPictureColour(QColor &member, const QColor &c, bool inPicture);
     Palette colours(bool blackWhite) const;
-    void paintControl(QPainter &p, const QRect &exposed, bool cached, bool blackWhite) const;
+    void paintControl(QPainter &p, const QRect &exposed, Source source, bool blackWhite) const;
+    bool paintPicture(QPainter &p, const QRect &needed, bool onlyIfCovered) const;
+    void paintFrame(QPainter &p, const Palette &c) const;
     void paintScales(QPainter &p, const Palette &c) const;
-    void paintDataArea(QPainter &p, const QRect &area, const Palette &c, bool naive) const;
+    void paintBase(QPainter &p, const QRect &area, const Palette &c) const;
     void paintGrid(QPainter &p, const Palette &c) const;
-    void paintItems(QPainter &p, std::size_t from, std::size_t to, bool blackWhite,
-                    bool naive) const;
-    bool prepareCache(const QRect &area, qreal dpr) const;
+    QRect paintItems(QPainter &p, std::size_t from, std::size_t to, bool blackWhite) const;
 
     TRChartScale m_scaleX{this, 0, 90};
     TRChartScale m_scaleY{this, -1, 1};
@@ -195,6 +218,11 @@ private:
     int m_marginTop = 20;
     int m_marginBottom = 40;
     bool m_naive = false;
+    int m_holds = 0;
+    QRect m_heldRepaint; // what the holds keep back
+    chart::ChartStore::Blocks m_released; // an emptied list's storage, freed after the repaint
 
-    std::unique_ptr<Store> m_store; // the drawing list and the cached picture
+    chart::ChartStore m_store;
+    mutable chart::ChartPicture m_picture;
+    mutable chart::ItemPainter m_itemPainter;
 };

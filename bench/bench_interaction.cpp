@@ -1,0 +1,231 @@
+// The window's everyday interactions, from the input to the painted picture,
+// with 1, 10 and 50 default outlines in the chart: a keystroke in Length and
+// in Diameter, the grid switch and the clipboard copy. Each is measured
+// against the same window with the chart in naive rendering (every repaint
+// walks the whole list, one drawLine per item), and against itself with one
+// outline, both in the same run.
+//
+// The time is to the end of the chart's last paint (for the copy: to the
+// image on the clipboard), as a person sees it; idle_ms is to the moment the
+// program is idle again, which includes giving an erased list's memory back.
+
+#include "TNumIO2.h"
+#include "TRChart.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The window with its boxes answered, so that nothing waits for a person.
+class QuietWindow : public TfrmMain {
+public:
+    QStringList errors;
+
+protected:
+    void showErrorBox(const QString &text) override { errors << text; }
+    void showNotice(const QString &) override {}
+};
+
+void settle() { QCoreApplication::processEvents(); }
+
+// Notes when the chart's paint events end.
+class PaintClock : public QObject {
+public:
+    explicit PaintClock(QWidget *w) : m_widget(w) { w->installEventFilter(this); }
+    Clock::time_point lastEnd;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o != m_widget || e->type() != QEvent::Paint || m_inside)
+            return false;
+        m_inside = true;
+        QCoreApplication::sendEvent(m_widget, e);
+        m_inside = false;
+        lastEnd = Clock::now();
+        return true;
+    }
+
+private:
+    QWidget *m_widget;
+    bool m_inside = false;
+};
+
+void typeInto(TNumIO2 *field, const QString &keys)
+{
+    field->editor()->setFocus();
+    field->editor()->selectAll();
+    QTest::keyClicks(field->editor(), keys);
+    settle();
+}
+
+void drawOutlines(QuietWindow &w, int outlines)
+{
+    for (int i = 0; i < outlines; ++i)
+        QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+    settle();
+}
+
+// One interaction: `prepare` sets the scene untimed (before every act, or
+// only before the first when the act keeps the list), `act` is the timed
+// input and everything it paints.
+struct Interaction {
+    bool keepsList;
+    bool paints; // else the copy, which leaves the screen alone
+    void (*prepare)(QuietWindow &w, int outlines);
+    void (*act)(QuietWindow &w);
+};
+
+// "30." then "5": Length 30.5 moves the horizontal scale's upper end and the
+// chart's height, then erases the list.
+const Interaction LengthKey{
+    false,
+    true,
+    [](QuietWindow &w, int outlines) {
+        typeInto(w.nioLen, "30.");
+        drawOutlines(w, outlines);
+    },
+    [](QuietWindow &w) { QTest::keyClick(w.nioLen->editor(), '5'); },
+};
+
+// "15." then "5": Diameter 15.5 moves both ends of the vertical scale and the
+// chart's height, then erases the list.
+const Interaction DiameterKey{
+    false,
+    true,
+    [](QuietWindow &w, int outlines) {
+        typeInto(w.nioDia, "15.");
+        drawOutlines(w, outlines);
+    },
+    [](QuietWindow &w) { QTest::keyClick(w.nioDia->editor(), '5'); },
+};
+
+// The outlines stay: each click turns the grid on or off.
+const Interaction GridToggle{
+    true,
+    true,
+    drawOutlines,
+    [](QuietWindow &w) { QTest::mouseClick(w.CheckBox1, Qt::LeftButton); },
+};
+
+// A double click, the notice answered at once, and the copy.
+const Interaction ClipboardCopy{
+    true,
+    false,
+    drawOutlines,
+    [](QuietWindow &w) { QTest::mouseDClick(w.rc, Qt::LeftButton, {}, QPoint(500, 241)); },
+};
+
+struct Timing {
+    double pictureMs;
+    double idleMs;
+};
+
+Timing timedAct(QuietWindow &w, PaintClock &clock, const Interaction &how, int outlines, bool first)
+{
+    if (first || !how.keepsList)
+        how.prepare(w, outlines);
+    const auto t0 = Clock::now();
+    clock.lastEnd = t0;
+    how.act(w);
+    const auto acted = Clock::now();
+    settle();
+    const auto idle = Clock::now();
+    const auto picture = how.paints ? clock.lastEnd : acted;
+    using Ms = std::chrono::duration<double, std::milli>;
+    return {Ms(picture - t0).count(), Ms(idle - t0).count()};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Median of a few acts in a fresh window with the chart as `naive` says.
+Timing reference(const Interaction &how, int outlines, bool naive, int runs)
+{
+    QuietWindow w;
+    w.show();
+    settle();
+    PaintClock clock(w.rc);
+    w.rc->setNaiveRendering(naive);
+    w.rc->ClearGraf();
+    std::vector<double> picture, idle;
+    for (int i = 0; i < runs; ++i) {
+        const Timing t = timedAct(w, clock, how, outlines, i == 0);
+        picture.push_back(t.pictureMs);
+        idle.push_back(t.idleMs);
+    }
+    return {median(picture), median(idle)};
+}
+
+void measure(benchmark::State &state, const Interaction &how)
+{
+    const int outlines = int(state.range(0));
+    const Timing naive = reference(how, outlines, true, 3);
+    const Timing oneOutline = reference(how, 1, false, 9);
+
+    QuietWindow w;
+    w.show();
+    settle();
+    PaintClock clock(w.rc);
+    w.rc->ClearGraf();
+    std::vector<double> picture, idle;
+    for (auto _ : state) {
+        const Timing t = timedAct(w, clock, how, outlines, picture.empty());
+        picture.push_back(t.pictureMs);
+        idle.push_back(t.idleMs);
+        state.SetIterationTime(t.pictureMs / 1000);
+    }
+    const double m = median(picture);
+    state.counters["median_ms"] = m;
+    state.counters["idle_ms"] = median(idle);
+    state.counters["naive_ms"] = naive.pictureMs;
+    state.counters["vs_naive"] = m / naive.pictureMs;
+    state.counters["one_outline_ms"] = oneOutline.pictureMs;
+    state.counters["vs_one_outline"] = m / oneOutline.pictureMs;
+    state.counters["one_outline_idle_ms"] = oneOutline.idleMs;
+    state.counters["errors"] = double(w.errors.size());
+}
+
+void BM_LengthKeystroke(benchmark::State &state) { measure(state, LengthKey); }
+void BM_DiameterKeystroke(benchmark::State &state) { measure(state, DiameterKey); }
+void BM_GridToggle(benchmark::State &state) { measure(state, GridToggle); }
+void BM_ClipboardCopy(benchmark::State &state) { measure(state, ClipboardCopy); }
+
+} // namespace
+
+#define NEVIK_INTERACTION(bm, iterations)                                                          \
+    BENCHMARK(bm)->ArgName("outlines")->Arg(1)->Arg(10)->Arg(50)->Iterations(iterations)->UseManualTime() \
+        ->Unit(benchmark::kMillisecond)
+
+NEVIK_INTERACTION(BM_LengthKeystroke, 10);
+NEVIK_INTERACTION(BM_DiameterKeystroke, 10);
+NEVIK_INTERACTION(BM_GridToggle, 20);
+NEVIK_INTERACTION(BM_ClipboardCopy, 20);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,90 @@
+#include "ChartStore.h"
+
+#include <utility>
+
+#include <unistd.h>
+
+namespace chart {
+
+namespace {
+
+std::size_t defaultCapacityLimit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    const std::size_t perItem = sizeof(Point) + sizeof(bool);
+    if (pages <= 0 || pageSize <= 0)
+        return std::size_t(256) << 20;
+    return std::size_t(pages) / 4 * std::size_t(pageSize) / perItem;
+}
+
+template <class T> void reserveOneMore(std::vector<T> &v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(std::max<std::size_t>(8, 2 * v.size()));
+}
+
+} // namespace
+
+ChartStore::ChartStore() : m_limit(defaultCapacityLimit()) {}
+
+void ChartStore::addBlock()
+{
+    try {
+        reserveOneMore(m_blocks);
+        m_blocks.push_back(std::unique_ptr<Block>(new Block));
+    } catch (const std::bad_alloc &) {
+        throw StoreFull();
+    }
+}
+
+void ChartStore::append(bool line, double x, double y, const Style &style)
+{
+    if (m_count >= m_limit)
+        throw StoreFull();
+    const bool newRun = m_runs.empty() || m_styles[m_runs.back().style] != style;
+    // Everything that can fail is allocated before anything is written.
+    if (newRun) {
+        try {
+            reserveOneMore(m_runs);
+            reserveOneMore(m_styles);
+        } catch (const std::bad_alloc &) {
+            throw StoreFull();
+        }
+    }
+    if (m_count == m_blocks.size() * BlockSize)
+        addBlock();
+    if (newRun) {
+        auto it = std::find(m_styles.begin(), m_styles.end(), style);
+        if (it == m_styles.end()) {
+            it = m_styles.insert(it, style);
+            m_opaque = m_opaque && style.color.alpha() == 255;
+        }
+        m_runs.push_back({m_count, std::uint32_t(it - m_styles.begin())});
+    }
+    put(line, x, y);
+}
+
+ChartStore::Blocks ChartStore::clear()
+{
+    Blocks blocks = std::exchange(m_blocks, {});
+    m_runs.clear();
+    m_styles.clear();
+    m_count = 0;
+    m_opaque = true;
+    return blocks;
+}
+
+std::size_t ChartStore::memoryBytes() const
+{
+    return m_blocks.size() * sizeof(Block) + m_blocks.capacity() * sizeof(m_blocks[0]) +
+           m_styles.capacity() * sizeof(Style) + m_runs.capacity() * sizeof(StyleRun);
+}
+
+std::vector<StyleRun>::const_iterator ChartStore::runOf(std::size_t i) const
+{
+    return std::upper_bound(m_runs.begin(), m_runs.end(), i,
+                            [](std::size_t item, const StyleRun &r) { return item < r.start; }) - 1;
+}
+
+} // namespace chart

@@ -1,0 +1,107 @@
+#pragma once
+// The chart's drawing list: pen moves and lines in data units, in order,
+// each with the style it was appended under. Items live in fixed blocks, so
+// growing never copies the list nor needs a second copy of it in memory
+// (17 bytes per item); styles are kept once each and items refer to them
+// through runs of equal style.
+
+#include <QColor>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace chart {
+
+struct Point {
+    double x;
+    double y;
+};
+
+struct Style {
+    QColor color;
+    Qt::PenStyle pen;
+    int width;
+    bool operator==(const Style &) const = default;
+};
+
+// Items [start, next run's start) share one style.
+struct StyleRun {
+    std::size_t start;
+    std::uint32_t style;
+};
+
+// Thrown when an item cannot be stored; the list is then as it was.
+struct StoreFull {};
+
+class ChartStore {
+public:
+    static constexpr std::size_t BlockShift = 12;
+    static constexpr std::size_t BlockSize = std::size_t(1) << BlockShift;
+
+    struct Block {
+        Point points[BlockSize];
+        bool lines[BlockSize]; // false: a pen move
+    };
+
+    ChartStore();
+
+    // Appends one item in the style of the item before. Both appends throw
+    // StoreFull, leaving the list intact, at the cap or when memory runs out.
+    void append(bool line, double x, double y)
+    {
+        if (m_count >= m_limit)
+            throw StoreFull();
+        if (m_count == m_blocks.size() * BlockSize)
+            addBlock();
+        put(line, x, y);
+    }
+    // Appends one item in `style`: it opens a new run unless the last run
+    // has that style already. The first item needs this one.
+    void append(bool line, double x, double y, const Style &style);
+
+    using Blocks = std::vector<std::unique_ptr<Block>>;
+    // Empties the list and hands over its storage: giving the memory back
+    // takes time in proportion to its size, which the caller may spend
+    // once the emptied picture is on the screen.
+    [[nodiscard]] Blocks clear();
+
+    std::size_t size() const { return m_count; }
+    std::size_t limit() const { return m_limit; }
+    void setLimit(std::size_t items) { m_limit = items; }
+    // Bytes held, allocated but unused space included.
+    std::size_t memoryBytes() const;
+
+    const Block &block(std::size_t b) const { return *m_blocks[b]; }
+    const Point &point(std::size_t i) const { return m_blocks[i >> BlockShift]->points[i & (BlockSize - 1)]; }
+    bool isLine(std::size_t i) const { return m_blocks[i >> BlockShift]->lines[i & (BlockSize - 1)]; }
+
+    const std::vector<StyleRun> &runs() const { return m_runs; }
+    const Style &style(const StyleRun &run) const { return m_styles[run.style]; }
+    // The run that holds item i.
+    std::vector<StyleRun>::const_iterator runOf(std::size_t i) const;
+    // True when every style in use paints fully opaque pixels.
+    bool opaque() const { return m_opaque; }
+
+private:
+    void put(bool line, double x, double y)
+    {
+        Block &b = *m_blocks[m_count >> BlockShift];
+        b.points[m_count & (BlockSize - 1)] = {x, y};
+        b.lines[m_count & (BlockSize - 1)] = line;
+        ++m_count;
+    }
+    void addBlock();
+
+    Blocks m_blocks;
+    std::size_t m_count = 0;
+    std::size_t m_limit;
+    std::vector<Style> m_styles;
+    std::vector<StyleRun> m_runs;
+    bool m_opaque = true;
+};
+
+} // namespace chart
