@@ -1,14 +1,18 @@
 #include "TRChart.h"
 #include "TestSupport.h"
 
+#include <QBackingStore>
 #include <QClipboard>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
+#include <qpa/qplatformbackingstore.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <vector>
 
 // Allocation failure on demand, to drive the list's out-of-memory path.
 static bool g_failAllocations = false;
@@ -72,14 +76,44 @@ void appendOutline(TRChart &c)
 
 // Runs a little drawing program: "M x y" pen move, "L x y" line to, "C name"
 // colour, "W n" line width, "P n" pen style, "X lo hi" / "Y lo hi" ranges,
-// "O" a whole outline, "S" ShowGraf.
+// "O" a whole outline, "S" ShowGraf. The chart's other settings go by name:
+// "clear", "grid-on", "grid-off", "size w h", "margins l t r b",
+// "chart-colour", "grid-colour", "frame-colour", "scale-colour" and
+// "wind-colour" with a colour name, "hold" and "release" around steps whose
+// repaints are held back.
 void run(TRChart &c, const QString &program)
 {
     const QStringList t = program.split(' ', Qt::SkipEmptyParts);
+    std::vector<std::unique_ptr<TRChart::RepaintHold>> holds;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const QString &op = t[i];
         auto num = [&] { return t[++i].toDouble(); };
-        if (op == "M") {
+        auto colour = [&] { return QColor(t[++i]); };
+        if (op == "clear") {
+            c.ClearGraf();
+        } else if (op == "grid-on" || op == "grid-off") {
+            c.setGridStyle(op == "grid-on" ? gsDotLines : gsNone);
+        } else if (op == "size") {
+            const int w = int(num());
+            c.resize(w, int(num()));
+        } else if (op == "margins") {
+            const int l = int(num()), tp = int(num()), r = int(num());
+            c.setMargins(l, tp, r, int(num()));
+        } else if (op == "chart-colour") {
+            c.setChartColor(colour());
+        } else if (op == "grid-colour") {
+            c.setGridColor(colour());
+        } else if (op == "frame-colour") {
+            c.setChartFrameColor(colour());
+        } else if (op == "scale-colour") {
+            c.setColorScale(colour());
+        } else if (op == "wind-colour") {
+            c.setWindColor(colour());
+        } else if (op == "hold") {
+            holds.push_back(std::make_unique<TRChart::RepaintHold>(c));
+        } else if (op == "release") {
+            holds.pop_back();
+        } else if (op == "M") {
             const double x = num();
             c.MoveTo(x, num());
         } else if (op == "L") {
@@ -122,10 +156,59 @@ QImage renderedNaive(TRChart &c)
 
 QImage grabbed(TRChart &c) { return c.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+// The reference: the same program on a chart of its own that is never
+// shown, every item its own drawLine, at the given pixel ratio. (Switching
+// the chart under test to naive rendering would repaint its screen.)
+QImage naiveAt(const QString &program, qreal density, QSize size = DefaultSize)
+{
+    TRChart twin;
+    setUpDefault(twin);
+    twin.resize(size);
+    twin.setNaiveRendering(true);
+    run(twin, program);
+    QImage image((QSizeF(twin.size()) * density).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(density);
+    image.fill(Qt::red);
+    {
+        QPainter p(&image);
+        twin.render(p, twin.rect());
+    }
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// Through paintEvent, and so through the kept picture, at the given ratio.
+QImage throughPictureAt(TRChart &c, qreal density)
+{
+    QImage image((QSizeF(c.size()) * density).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(density);
+    image.fill(Qt::red);
+    c.QWidget::render(&image);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// What the window system has been given to show: the top-level chart's
+// backing store, in device pixels.
+QImage onScreen(TRChart &c)
+{
+    QImage image = c.backingStore()->handle()->toImage();
+    image.setDevicePixelRatio(1);
+    return image.copy(QRect(QPoint(0, 0), (QSizeF(c.size()) * c.devicePixelRatioF()).toSize()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage clipboardImage()
+{
+    return QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+}
+
 QString firstDifference(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
         return QString("sizes differ");
+    if (a.format() == b.format() && a == b)
+        return {};
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
@@ -191,6 +274,16 @@ private slots:
     void failedAllocationRefusesItem();
     void tallChartCachesOnlyVisiblePart();
     void keepsMinimumSize();
+
+    void screenMatchesNaive_data();
+    void screenMatchesNaive();
+    void pictureMatchesNaiveAtDensity_data();
+    void pictureMatchesNaiveAtDensity();
+    void itemsRenderedByChange_data();
+    void itemsRenderedByChange();
+    void holdRepaintsOnceAtTheEnd_data();
+    void holdRepaintsOnceAtTheEnd();
+    void copyOfTallChartMatchesNaive();
 };
 
 void TstTRChart::defaultPicture_data()
@@ -702,6 +795,221 @@ void TstTRChart::keepsMinimumSize()
     TRChart c;
     c.resize(100, 50);
     QCOMPARE(c.size(), QSize(150, 80));
+}
+
+// Programs run on a shown chart after "O S" (one outline shown), as the
+// window and its handlers drive it; each leaves a picture that must be the
+// naive one, whatever layers it went through.
+static void pictureChanges()
+{
+    QTest::addColumn<QString>("steps");
+
+    QTest::newRow("the outline as shown") << "";
+    QTest::newRow("a second outline shown") << "O S";
+    QTest::newRow("new items in another colour") << "C red M 0 0 L 30 3 S";
+    QTest::newRow("items shown in several steps") << "C red M 0 0 L 10 3 S L 20 -3 S M 25 0 L 25 7 S";
+    QTest::newRow("grid on after the outline") << "grid-on";
+    QTest::newRow("grid on, then off") << "grid-on grid-off";
+    QTest::newRow("grid on, then more items") << "grid-on O S C red M 0 0 L 30 1 S";
+    QTest::newRow("chart colour changed") << "grid-on chart-colour yellow";
+    QTest::newRow("grid colour changed") << "grid-on grid-colour red";
+    QTest::newRow("frame, scale and margin colours changed")
+        << "frame-colour red scale-colour green wind-colour cyan";
+    QTest::newRow("horizontal range changed") << "grid-on X 0 40";
+    QTest::newRow("vertical range changed") << "Y -10 10";
+    // Qt repaints a resized widget later; under a hold it is at once.
+    QTest::newRow("chart resized") << "grid-on size 900 420";
+    QTest::newRow("chart resized under a hold") << "grid-on hold size 900 420 release";
+    QTest::newRow("margins changed") << "margins 60 30 25 50";
+    QTest::newRow("cleared") << "clear";
+    QTest::newRow("cleared, grid on, outline again") << "clear grid-on O S";
+    QTest::newRow("a Length keystroke's steps under a hold")
+        << "hold size 1004 495 X 0 30.5 clear release";
+    QTest::newRow("a Diameter keystroke's steps under a hold")
+        << "hold size 1004 518 Y -7.75 7.75 clear release";
+    QTest::newRow("a held range change with the outline kept") << "hold X 0 35 release";
+    QTest::newRow("nested holds") << "hold hold X 0 35 release grid-on release";
+    QTest::newRow("translucent items") << "C #80ff0000 M 0 -5 L 30 -5 S";
+    QTest::newRow("translucent items under a grid change") << "C #80ff0000 M 0 -5 L 30 -5 S grid-on";
+    // Blending one translucent item over another on a layer, then the layer
+    // over this background, rounds otherwise than blending them in turn.
+    const QString crossing = "chart-colour #267627 C #9206f3f5 M 0 -5 L 30 -5 C #1854c64c M 15 -7 L 15 7 S";
+    QTest::newRow("translucent items over each other") << crossing;
+    QTest::newRow("translucent items over each other, grid on") << crossing + " grid-on";
+    QTest::newRow("translucent items, cleared, opaque again")
+        << "C #80ff0000 M 0 -5 L 30 -5 S clear grid-on O S";
+}
+
+void TstTRChart::screenMatchesNaive_data() { pictureChanges(); }
+
+// Run again under QT_SCALE_FACTOR by CTest, so that the screen itself is at
+// 125, 150 and 200 %.
+void TstTRChart::screenMatchesNaive()
+{
+    QFETCH(QString, steps);
+    TRChart c;
+    setUpDefault(c);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    const QString program = "O S " + steps;
+    run(c, program);
+    const qreal density = c.devicePixelRatioF();
+    // What each step repainted at once is on the screen, no event processed.
+    const QImage screen = onScreen(c);
+    const QImage grab = grabbed(c);
+    c.CopyToClipboard(false);
+    const QImage copy = clipboardImage();
+    QCoreApplication::processEvents();
+    const QImage screenAfterEvents = onScreen(c);
+
+    const QImage naive = naiveAt(program, density);
+    QString diff;
+    if (!QString(QTest::currentDataTag()).endsWith("resized")) {
+        diff = firstDifference(screen, naive);
+        QVERIFY2(diff.isEmpty(), qPrintable("screen: " + diff));
+    }
+    diff = firstDifference(grab, naive);
+    QVERIFY2(diff.isEmpty(), qPrintable("grab: " + diff));
+    diff = firstDifference(copy, naiveAt(program, 1));
+    QVERIFY2(diff.isEmpty(), qPrintable("clipboard: " + diff));
+    diff = firstDifference(screenAfterEvents, naive);
+    QVERIFY2(diff.isEmpty(), qPrintable("screen after the events: " + diff));
+}
+
+void TstTRChart::pictureMatchesNaiveAtDensity_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<qreal>("density");
+    const QString steps[][2] = {
+        {"grid on", "grid-on"},
+        {"grid colour", "grid-on grid-colour red"},
+        {"more items", "grid-on C red M 0 0 L 30 3 S"},
+        {"range", "grid-on X 0 40"},
+        {"cleared, outline again", "clear grid-on O S"},
+        {"translucent items, grid on", "C #80ff0000 M 0 -5 L 30 -5 S grid-on"},
+    };
+    for (const auto &[name, program] : steps)
+        for (qreal density : {1.0, 1.25, 1.5, 2.0})
+            QTest::addRow("%s at %d %%", qPrintable(name), int(density * 100)) << program << density;
+}
+
+// A hidden chart keeps its picture at the density it was last painted at,
+// so each change is recomposed (or re-rendered) at that density.
+void TstTRChart::pictureMatchesNaiveAtDensity()
+{
+    QFETCH(QString, steps);
+    QFETCH(qreal, density);
+    TRChart c;
+    setUpDefault(c);
+    run(c, "O S");
+    throughPictureAt(c, density);
+    QVERIFY(!c.cacheImageSize().isEmpty());
+    run(c, steps);
+    const QImage picture = throughPictureAt(c, density);
+    const QString diff = firstDifference(picture, naiveAt("O S " + steps, density));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TstTRChart::itemsRenderedByChange_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("rendered"); // "none", "new" or "all"
+
+    QTest::newRow("grid on") << "grid-on" << "none";
+    QTest::newRow("grid on and off") << "grid-on grid-off" << "none";
+    QTest::newRow("chart colour") << "chart-colour yellow" << "none";
+    QTest::newRow("grid colour") << "grid-on grid-colour red" << "none";
+    QTest::newRow("frame, scale and margin colours") << "frame-colour red scale-colour red wind-colour red"
+                                                    << "none";
+    QTest::newRow("clear") << "clear" << "none";
+    QTest::newRow("Length keystroke under a hold") << "hold size 1004 495 X 0 30.5 clear release" << "none";
+    QTest::newRow("Diameter keystroke under a hold") << "hold size 1004 518 Y -7.75 7.75 clear release"
+                                                     << "none";
+    QTest::newRow("another outline shown") << "O S" << "new";
+    QTest::newRow("two ShowGraf, one list") << "O S S" << "new";
+    QTest::newRow("a range change") << "X 0 40" << "all";
+    QTest::newRow("two range ends under a hold") << "hold X 1 40 release" << "all";
+    QTest::newRow("resize") << "size 900 420" << "all";
+}
+
+// What a change costs in items painted, its deferred paints included.
+void TstTRChart::itemsRenderedByChange()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, rendered);
+    TRChart c;
+    setUpDefault(c);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    run(c, "O O S");
+    QCoreApplication::processEvents();
+    const std::size_t before = c.itemCount();
+    const std::size_t start = c.renderedItemCount();
+    run(c, steps);
+    c.CopyToClipboard(false);
+    QCoreApplication::processEvents();
+    const std::size_t added = c.itemCount() > before ? c.itemCount() - before : 0;
+    const std::size_t want = rendered == "none" ? 0 : rendered == "new" ? added : c.itemCount();
+    QCOMPARE(c.renderedItemCount() - start, want);
+}
+
+void TstTRChart::holdRepaintsOnceAtTheEnd_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("whole"); // else the data area only; no paint when neither
+
+    QTest::newRow("ranges, size and clear: the whole chart") << "size 1004 495 X 0 30.5 clear" << true;
+    QTest::newRow("clear alone: the data area") << "clear" << false;
+    QTest::newRow("ShowGraf: the data area") << "O S" << false;
+}
+
+void TstTRChart::holdRepaintsOnceAtTheEnd()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, whole);
+    TRChart c;
+    setUpDefault(c);
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    run(c, "O S");
+    QCoreApplication::processEvents();
+    PaintLog log(&c);
+    {
+        const TRChart::RepaintHold outer(c);
+        {
+            const TRChart::RepaintHold inner(c);
+            run(c, steps);
+        }
+        QCOMPARE(log.rects.size(), 0);
+    }
+    QCOMPARE(log.rects.size(), 1); // at once: no events were processed
+    QCOMPARE(log.rects.front(), whole ? c.rect() : c.dataArea());
+    const QImage screen = onScreen(c);
+    const QString diff = firstDifference(screen, naiveAt("O S " + steps, c.devicePixelRatioF()));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+    log.rects.clear();
+    { const TRChart::RepaintHold nothingChanged(c); }
+    QCOMPARE(log.rects.size(), 0);
+}
+
+// A copy of a chart taller than its window cannot come from the kept
+// picture, which holds only the visible part; it is painted afresh.
+void TstTRChart::copyOfTallChartMatchesNaive()
+{
+    QWidget window;
+    window.resize(1004, 612);
+    TRChart c(&window);
+    setUpDefault(c);
+    c.setGridStyle(gsDotLines);
+    c.setGeometry(0, 0, 1004, 2008);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    run(c, "O S");
+    QVERIFY(c.cacheImageSize().height() <= 612);
+    c.CopyToClipboard(false);
+    const QString diff = firstDifference(clipboardImage(), naiveAt("grid-on O S", 1, c.size()));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 QTEST_MAIN(TstTRChart)

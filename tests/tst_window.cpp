@@ -1,6 +1,7 @@
 #include "TNumIO2.h"
 #include "TNumLab.h"
 #include "TRChart.h"
+#include "TestSupport.h"
 #include "TextFile.h"
 #include "Unit1.h"
 
@@ -104,6 +105,8 @@ private slots:
     void lengthEqualToDiameterIsAccepted();
     void diameterEditErasesDrawing();
     void divisionByZeroKeepsEarlierSteps();
+    void keystrokeRepaintsChartOnceWithoutItems_data();
+    void keystrokeRepaintsChartOnceWithoutItems();
 
     void calcValues_data();
     void calcValues();
@@ -121,6 +124,40 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
+
+void tst_Window::keystrokeRepaintsChartOnceWithoutItems_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed"); // after the field's text, at its end
+
+    QTest::newRow("Length 30.05") << "Length" << "5";
+    QTest::newRow("Diameter 15.05") << "Diameter" << "5";
+}
+
+// The handler's steps each change the chart; the user sees only the last
+// picture, the erased list under the new scale, painted once and at once,
+// and no item is rendered for the pictures in between.
+void tst_Window::keystrokeRepaintsChartOnceWithoutItems()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    TNumIO2 *edited = field == "Length" ? w.nioLen : w.nioDia;
+    edited->editor()->setFocus();
+    QTest::keyClick(edited->editor(), Qt::Key_End);
+    const std::size_t rendered = w.rc->renderedItemCount();
+    PaintLog log(w.rc);
+    QTest::keyClicks(edited->editor(), typed);
+    QCOMPARE(w.rc->itemCount(), std::size_t(0));
+    QCOMPARE(log.rects.size(), 1);
+    QCOMPARE(log.rects.front(), w.rc->rect());
+    QCOMPARE(w.rc->renderedItemCount(), rendered);
+    QVERIFY(w.errors.isEmpty());
+}
 
 void tst_Window::init()
 {
