@@ -87,7 +87,7 @@ QRect ItemPainter::paint(QPainter &p, const ChartStore &s, const ScaleMap &xMap,
             for (; i < blockEnd; ++i) {
                 const std::size_t k = i & (ChartStore::BlockSize - 1);
                 const QPoint q = map(b.points[k]);
-                if (!b.lines[k]) {
+                if (!b.isLine(k)) {
                     pen = q;
                     havePen = true;
                     chained = false;

@@ -12,10 +12,10 @@ std::size_t defaultCapacityLimit()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
-    const std::size_t perItem = sizeof(Point) + sizeof(bool);
     if (pages <= 0 || pageSize <= 0)
         return std::size_t(256) << 20;
-    return std::size_t(pages) / 4 * std::size_t(pageSize) / perItem;
+    const std::size_t blocks = std::size_t(pages) / 4 * std::size_t(pageSize) / sizeof(ChartStore::Block);
+    return blocks * ChartStore::BlockSize;
 }
 
 template <class T> void reserveOneMore(std::vector<T> &v)

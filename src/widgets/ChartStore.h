@@ -1,9 +1,10 @@
 #pragma once
 // The chart's drawing list: pen moves and lines in data units, in order,
-// each with the style it was appended under. Items live in fixed blocks, so
-// growing never copies the list nor needs a second copy of it in memory
-// (17 bytes per item); styles are kept once each and items refer to them
-// through runs of equal style.
+// each with the style it was appended under. Items live in small fixed
+// blocks, so growing never copies the list nor needs a second copy of it in
+// memory: 16 bytes and a bit per item, a block's unused part at most about
+// 16 kB. Styles are kept once each; items refer to them through runs of
+// equal style.
 
 #include <QColor>
 
@@ -39,12 +40,14 @@ struct StoreFull {};
 
 class ChartStore {
 public:
-    static constexpr std::size_t BlockShift = 12;
+    static constexpr std::size_t BlockShift = 10;
     static constexpr std::size_t BlockSize = std::size_t(1) << BlockShift;
 
     struct Block {
         Point points[BlockSize];
-        bool lines[BlockSize]; // false: a pen move
+        std::uint64_t lines[BlockSize / 64]; // bit k set: item k is a line, else a pen move
+
+        bool isLine(std::size_t k) const { return (lines[k >> 6] >> (k & 63)) & 1; }
     };
 
     ChartStore();
@@ -77,7 +80,7 @@ public:
 
     const Block &block(std::size_t b) const { return *m_blocks[b]; }
     const Point &point(std::size_t i) const { return m_blocks[i >> BlockShift]->points[i & (BlockSize - 1)]; }
-    bool isLine(std::size_t i) const { return m_blocks[i >> BlockShift]->lines[i & (BlockSize - 1)]; }
+    bool isLine(std::size_t i) const { return m_blocks[i >> BlockShift]->isLine(i & (BlockSize - 1)); }
 
     const std::vector<StyleRun> &runs() const { return m_runs; }
     const Style &style(const StyleRun &run) const { return m_styles[run.style]; }
@@ -90,8 +93,10 @@ private:
     void put(bool line, double x, double y)
     {
         Block &b = *m_blocks[m_count >> BlockShift];
-        b.points[m_count & (BlockSize - 1)] = {x, y};
-        b.lines[m_count & (BlockSize - 1)] = line;
+        const std::size_t k = m_count & (BlockSize - 1);
+        b.points[k] = {x, y};
+        const std::uint64_t bit = std::uint64_t(1) << (k & 63);
+        b.lines[k >> 6] = line ? b.lines[k >> 6] | bit : b.lines[k >> 6] & ~bit;
         ++m_count;
     }
     void addBlock();
