@@ -28,14 +28,28 @@ template <class T> void reserveOneMore(std::vector<T> &v)
 
 ChartStore::ChartStore() : m_limit(defaultCapacityLimit()) {}
 
-void ChartStore::addBlock()
+void ChartStore::updateRoom() { m_room = std::min(m_limit, m_blocks.size() * BlockSize); }
+
+void ChartStore::setLimit(std::size_t items)
 {
-    try {
-        reserveOneMore(m_blocks);
-        m_blocks.push_back(std::unique_ptr<Block>(new Block));
-    } catch (const std::bad_alloc &) {
+    m_limit = items;
+    updateRoom();
+}
+
+void ChartStore::makeRoom()
+{
+    if (m_count >= m_limit)
         throw StoreFull();
+    if (m_count == m_blocks.size() * BlockSize) {
+        try {
+            reserveOneMore(m_blocks);
+            m_blocks.push_back(std::unique_ptr<Block>(new Block));
+        } catch (const std::bad_alloc &) {
+            throw StoreFull();
+        }
+        m_last = m_blocks.back().get();
     }
+    updateRoom();
 }
 
 void ChartStore::append(bool line, double x, double y, const Style &style)
@@ -52,8 +66,8 @@ void ChartStore::append(bool line, double x, double y, const Style &style)
             throw StoreFull();
         }
     }
-    if (m_count == m_blocks.size() * BlockSize)
-        addBlock();
+    if (m_count >= m_room)
+        makeRoom();
     if (newRun) {
         auto it = std::find(m_styles.begin(), m_styles.end(), style);
         if (it == m_styles.end()) {
@@ -68,6 +82,8 @@ void ChartStore::append(bool line, double x, double y, const Style &style)
 ChartStore::Blocks ChartStore::clear()
 {
     Blocks blocks = std::exchange(m_blocks, {});
+    m_last = nullptr;
+    m_room = 0;
     m_runs.clear();
     m_styles.clear();
     m_count = 0;

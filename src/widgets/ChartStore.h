@@ -56,10 +56,8 @@ public:
     // StoreFull, leaving the list intact, at the cap or when memory runs out.
     void append(bool line, double x, double y)
     {
-        if (m_count >= m_limit)
-            throw StoreFull();
-        if (m_count == m_blocks.size() * BlockSize)
-            addBlock();
+        if (m_count >= m_room) [[unlikely]]
+            makeRoom();
         put(line, x, y);
     }
     // Appends one item in `style`: it opens a new run unless the last run
@@ -74,7 +72,7 @@ public:
 
     std::size_t size() const { return m_count; }
     std::size_t limit() const { return m_limit; }
-    void setLimit(std::size_t items) { m_limit = items; }
+    void setLimit(std::size_t items);
     // Bytes held, allocated but unused space included.
     std::size_t memoryBytes() const;
 
@@ -90,19 +88,24 @@ public:
     bool opaque() const { return m_opaque; }
 
 private:
+    // Item m_count goes into the last block, which makeRoom has provided.
     void put(bool line, double x, double y)
     {
-        Block &b = *m_blocks[m_count >> BlockShift];
         const std::size_t k = m_count & (BlockSize - 1);
-        b.points[k] = {x, y};
-        const std::uint64_t bit = std::uint64_t(1) << (k & 63);
-        b.lines[k >> 6] = line ? b.lines[k >> 6] | bit : b.lines[k >> 6] & ~bit;
+        m_last->points[k] = {x, y};
+        std::uint64_t &word = m_last->lines[k >> 6];
+        word = (word & ~(std::uint64_t(1) << (k & 63))) | (std::uint64_t(line) << (k & 63));
         ++m_count;
     }
-    void addBlock();
+    // Adds a block when the last one is full; throws StoreFull at the cap or
+    // when memory runs out.
+    void makeRoom();
+    void updateRoom();
 
     Blocks m_blocks;
+    Block *m_last = nullptr;
     std::size_t m_count = 0;
+    std::size_t m_room = 0; // items that fit before makeRoom is needed
     std::size_t m_limit;
     std::vector<Style> m_styles;
     std::vector<StyleRun> m_runs;
