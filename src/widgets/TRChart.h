@@ -145,14 +145,16 @@ public:
     chart::ScaleMap xMap() const;
     chart::ScaleMap yMap() const;
 
-    // Renders the whole control afresh into an image of the control's size
-    // and puts it on the clipboard, in colour or, with BlkWhite, black on
-    // white. Throws ChartOutOfMemory when the image cannot be allocated.
+    // Paints the whole control into an image of the control's size and puts
+    // it on the clipboard, in colour or, with BlkWhite, black on white. The
+    // colour copy takes the data area from the kept picture when that holds
+    // all of it at one device pixel per pixel, and walks the list otherwise.
+    // Throws ChartOutOfMemory when the image cannot be allocated.
     void CopyToClipboard(bool BlkWhite);
 
     // The one paint routine: draws the whole control (or the part inside
     // `exposed`, in widget pixels) into any painter, walking the whole list.
-    // The screen goes through the same routine with the cached image.
+    // The screen goes through the same routine with the kept picture.
     void render(QPainter &painter, const QRect &exposed) const;
     using QWidget::render;
 
