@@ -1,5 +1,8 @@
 #include "ChartScale.h"
+#include "TRChart.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QtTest>
 
 #include <clocale>
@@ -38,6 +41,46 @@ ScaleMap yDefault() { return {{-7.5, 7.5}, 20, 442, true}; }
 
 } // namespace
 
+
+// A paint device that keeps the texts drawn on it, in order.
+class TextRecorder : public QPaintDevice {
+public:
+    QStringList texts;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 1004;
+        case PdmHeight: return 502;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextRecorder *owner) : m_owner(owner) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { m_owner->texts << item.text(); }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder *m_owner;
+    };
+    mutable Engine m_engine{this};
+};
+
 class TstChartScale : public QObject {
     Q_OBJECT
 private slots:
@@ -51,6 +94,8 @@ private slots:
     void labels();
     void scaleLabels_data();
     void scaleLabels();
+    void chartDrawsScaleLabels_data();
+    void chartDrawsScaleLabels();
     void minRange_data();
     void minRange();
     void pixels_data();
@@ -150,7 +195,7 @@ void TstChartScale::labels_data()
         << 0.0 << 0.01 << QStringList{"0.0000", "0.0020", "0.0040", "0.0060", "0.0080", "0.0100"};
     QTest::newRow("zero reached from below has no sign")
         << -1.0 << 29.0 << QStringList{"0.0", "10.0", "20.0"};
-    QTest::newRow("width 1e-5: exponent form") << 0.0 << 1e-5 << QStringList{"0", "2E-6", "4E-6", "6E-6", "8E-6", "1.0E-5"};
+    QTest::newRow("width 1e-5: exponent form") << 0.0 << 1e-5 << QStringList{"0", "2.0E-6", "4.0E-6", "6.0E-6", "8.0E-6", "1.0E-5"};
     QTest::newRow("width 3e6: exponent form") << 0.0 << 3e6 << QStringList{"0", "1E6", "2E6", "3E6"};
     QTest::newRow("large offset keeps its digits")
         << 1e9 << 1e9 + 1e6 << QStringList{"1.0000E9", "1.0002E9", "1.0004E9", "1.0006E9", "1.0008E9", "1.0010E9"};
@@ -164,7 +209,7 @@ void TstChartScale::labels()
     const Ticks t = scaleTicks(low, high, 3);
     QStringList got;
     for (double v : t.major)
-        got << QString::fromStdString(tickLabel(v, high - low, t.step));
+        got << QString::fromStdString(tickLabel(v, high - low, t));
     QCOMPARE(got, texts);
 }
 
@@ -210,6 +255,34 @@ void TstChartScale::scaleLabels()
         single << QString::fromStdString(tickLabel(v, high - low, t));
     QCOMPARE(all, texts);
     QCOMPARE(single, texts);
+}
+
+void TstChartScale::chartDrawsScaleLabels_data()
+{
+    QTest::addColumn<double>("length");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("Length 1000000") << 1e6 << QStringList{"0", "2.0E5", "4.0E5", "6.0E5", "8.0E5", "1.0E6"};
+    QTest::newRow("Length 2000000") << 2e6 << QStringList{"0", "5.0E5", "1.0E6", "1.5E6", "2.0E6"};
+    QTest::newRow("Length 30") << 30.0 << QStringList{"0.0", "10.0", "20.0", "30.0"};
+}
+
+// The chart itself puts a scale's labels on screen in that one form.
+void TstChartScale::chartDrawsScaleLabels()
+{
+    QFETCH(double, length);
+    QFETCH(QStringList, texts);
+    TRChart chart;
+    chart.resize(1004, 502);
+    chart.Scale1X().setRangeHigh(length);
+    chart.Scale1Y().setRangeLow(-7.5);
+    chart.Scale1Y().setRangeHigh(7.5);
+    TextRecorder device;
+    {
+        QPainter p(&device);
+        chart.render(p, chart.rect());
+    }
+    const QStringList vertical{"-6.0", "-4.0", "-2.0", "0.0", "2.0", "4.0", "6.0"};
+    QCOMPARE(device.texts, texts + vertical);
 }
 
 void TstChartScale::minRange_data()

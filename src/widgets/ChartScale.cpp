@@ -179,16 +179,6 @@ int exponentDecimals(const Ticks &ticks)
 
 } // namespace
 
-std::string tickLabel(double v, double width, double step)
-{
-    if (!usesExponent(width))
-        return fixedLabel(v, width);
-    int digits = 0;
-    if (step > 0 && std::isfinite(v) && v != 0)
-        digits = static_cast<int>(std::floor(std::log10(std::fabs(v))) - std::floor(std::log10(step)));
-    return exponentLabel(v, digits);
-}
-
 std::string tickLabel(double v, double width, const Ticks &ticks)
 {
     if (!usesExponent(width))

@@ -39,13 +39,8 @@ std::vector<double> gridPositions(const Ticks &ticks, double low, double high);
 int labelDecimals(double width);
 // Widths of 1e-4 or less, or 1e6 or more, are labelled in exponent form.
 bool usesExponent(double width);
-// The label of tick value v read on its own, on a scale of the given width
-// and major step: in exponent form with as many mantissa decimals as v
-// needs to differ from its neighbours. "." is the separator whatever the
-// locale.
-std::string tickLabel(double v, double width, double step);
-// The label of tick value v among the major ticks of its scale. In exponent
-// form every label but "0" has the same mantissa decimals, those the
+// The label of tick value v among the major ticks of its scale; "." is the
+// separator whatever the locale. In exponent form every label but "0" has the same mantissa decimals, those the
 // largest tick needs beside the step: "0", "2.0E5", "4.0E5", ..., "1.0E6".
 std::string tickLabel(double v, double width, const Ticks &ticks);
 // The labels of all major ticks, in order.

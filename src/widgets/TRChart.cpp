@@ -354,10 +354,12 @@ void TRChart::paintScales(QPainter &p, const Palette &c) const
     const int bottom = area.bottom();
     for (double v : xt.minor)
         p.fillRect(QRect(xm.pixel(v), bottom + 1, 1, 4), c.scale);
-    for (double v : xt.major) {
-        const int px = xm.pixel(v);
+    // A scale's labels are formed together so that they all read alike.
+    const std::vector<std::string> xLabels = chart::tickLabels(xt, m_scaleX.m_range.width());
+    for (std::size_t i = 0; i < xt.major.size(); ++i) {
+        const int px = xm.pixel(xt.major[i]);
         p.fillRect(QRect(px, bottom + 1, 1, 7), c.scale);
-        const QString text = QString::fromStdString(chart::tickLabel(v, m_scaleX.m_range.width(), xt.step));
+        const QString text = QString::fromStdString(xLabels[i]);
         p.drawText(QRect(px - 500, bottom + 7, 1001, fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
     }
 
@@ -366,10 +368,11 @@ void TRChart::paintScales(QPainter &p, const Palette &c) const
     const int left = area.left();
     for (double v : yt.minor)
         p.fillRect(QRect(left - 4, ym.pixel(v), 4, 1), c.scale);
-    for (double v : yt.major) {
-        const int py = ym.pixel(v);
+    const std::vector<std::string> yLabels = chart::tickLabels(yt, m_scaleY.m_range.width());
+    for (std::size_t i = 0; i < yt.major.size(); ++i) {
+        const int py = ym.pixel(yt.major[i]);
         p.fillRect(QRect(left - 6, py, 6, 1), c.scale);
-        const QString text = QString::fromStdString(chart::tickLabel(v, m_scaleY.m_range.width(), yt.step));
+        const QString text = QString::fromStdString(yLabels[i]);
         p.drawText(QRect(left - 8 - 1000, py - 500, 1000, 1001), Qt::AlignRight | Qt::AlignVCenter, text);
     }
 }
