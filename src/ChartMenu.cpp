@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -30,7 +31,10 @@ namespace {
 // the Menu key, or Shift+F10 as everywhere else on the desktop.
 class MenuKeys : public QObject {
 public:
-    MenuKeys(TfrmMain *window, QWidget *chart) : QObject(window), m_window(window), m_chart(chart) {}
+    MenuKeys(QObject *parent, QWidget *chart, std::function<void(const QPoint &)> openAt)
+        : QObject(parent), m_chart(chart), m_openAt(std::move(openAt))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -59,11 +63,11 @@ private:
         QRect shown = m_chart->visibleRegion().boundingRect();
         if (shown.isEmpty())
             shown = m_chart->rect();
-        m_window->rcContextMenu(shown.center());
+        m_openAt(shown.center());
     }
 
-    TfrmMain *m_window;
     QWidget *m_chart;
+    std::function<void(const QPoint &)> m_openAt;
 };
 
 ElementInputs fieldInputs(const TNumIO2 *dia, const TNumIO2 *len, const TNumIO2 *frequency)
@@ -94,9 +98,9 @@ void TfrmMain::setUpChartMenu()
     add("Print 1:1 template...", QKeySequence(Qt::CTRL | Qt::Key_P), &TfrmMain::rcPrintClick);
 
     rc->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(rc, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { guarded([this, pos] { rcContextMenu(pos); }); });
-    auto *keys = new MenuKeys(this, rc);
+    const auto openAt = [this](const QPoint &pos) { guarded([this, pos] { rcContextMenu(pos); }); };
+    connect(rc, &QWidget::customContextMenuRequested, this, openAt);
+    auto *keys = new MenuKeys(this, rc, openAt);
     for (QPushButton *button : {btnDraw, btn1ProCent, Button2, btnExit})
         button->installEventFilter(keys);
 }

@@ -198,7 +198,8 @@ TfrmMain::TfrmMain(QWidget *parent)
     handle(btnDraw, &QPushButton::clicked, &TfrmMain::btnDrawClick);
     handle(btn1ProCent, &QPushButton::clicked, &TfrmMain::btn1ProCentClick);
     handle(Button2, &QPushButton::clicked, &TfrmMain::Button2Click);
-    handle(btnExit, &QPushButton::clicked, &TfrmMain::btnExitClick);
+    // Exit quits, and a quit asked for during a long command stops it first.
+    handle(btnExit, &QPushButton::clicked, &TfrmMain::btnExitClick, WhileBusy::Run);
     setUpChartMenu();
 
     readRowSeparator();
@@ -209,9 +210,10 @@ TfrmMain::TfrmMain(QWidget *parent)
 TfrmMain::~TfrmMain() = default;
 
 template <class Sender, class Signal>
-void TfrmMain::handle(Sender *sender, Signal signal, void (TfrmMain::*handler)())
+void TfrmMain::handle(Sender *sender, Signal signal, void (TfrmMain::*handler)(), WhileBusy busy)
 {
-    connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    connect(sender, signal, this,
+            [this, handler, busy] { guarded([this, handler] { (this->*handler)(); }, busy); });
 }
 
 QString TfrmMain::errorBoxText(const QString &message)
@@ -221,8 +223,13 @@ QString TfrmMain::errorBoxText(const QString &message)
     return message;
 }
 
-void TfrmMain::guarded(const std::function<void()> &handler)
+void TfrmMain::guarded(const std::function<void()> &handler, WhileBusy busy)
 {
+    // The long command's own dialog takes the input meanwhile; what still
+    // gets here (a button pressed through a timer, a queued call) would
+    // otherwise run a second command in the middle of the first.
+    if (busy == WhileBusy::Refuse && LongWork::running())
+        return;
     QString message;
     try {
         handler();

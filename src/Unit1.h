@@ -6,7 +6,7 @@
 // arithmetic; the widgets (src/widgets) know nothing of antennas; the window
 // ties them together, one handler per control event. Every handler runs
 // guarded: a fault ends that handler, leaves what it did before in place and
-// is shown in the error box.
+// is shown in the error box; and no handler starts inside a long command.
 //
 //   nioDia / nioLen / nioFrekvens --OnChange--> ratio, chart scales and height
 //   btnDraw ---> OutlinePath ---> rc (TRChart) ---> length and percentage
@@ -96,9 +96,13 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void guarded(const std::function<void()> &handler);
+    // While a long command runs, a handler that starts is refused without a
+    // word, unless it ends the program: that one stops the command instead.
+    enum class WhileBusy { Refuse, Run };
+    void guarded(const std::function<void()> &handler, WhileBusy busy = WhileBusy::Refuse);
     template <class Sender, class Signal>
-    void handle(Sender *sender, Signal signal, void (TfrmMain::*handler)());
+    void handle(Sender *sender, Signal signal, void (TfrmMain::*handler)(),
+                WhileBusy busy = WhileBusy::Refuse);
     void setVerticalRange(long double D);
     void setHorizontalRange(long double L);
     void fitChartHeightToRatio();

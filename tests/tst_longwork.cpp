@@ -10,6 +10,8 @@
 
 #include <QtTest>
 #include <QCheckBox>
+#include <QKeySequence>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -26,13 +28,31 @@ namespace {
 class TestWindow : public TfrmMain {
 public:
     QStringList errors;
+    QStringList asked; // the dialogs a handler opened
 
 protected:
     void showErrorBox(const QString &text) override { errors << text; }
+    std::optional<QString> askSaveFileName() override
+    {
+        asked << "save";
+        return std::nullopt;
+    }
+    std::optional<QString> askExportFileName(const QStringList &filters, const QString &) override
+    {
+        asked << filters.value(0);
+        return std::nullopt;
+    }
+    bool askPrinter(QPrinter &) override
+    {
+        asked << "print";
+        return false;
+    }
 };
 
 enum class Command { Draw, CalcValues };
 enum class Action { CancelButton, EscapeKey, EscapeInWindow, CloseDialog, ExitButton, CloseWindow, OtherButton };
+// Ways into a handler that are not input to a widget.
+enum class Knock { Shortcut, AnimatedClick, QueuedClick };
 
 QPushButton *buttonFor(TfrmMain &w, Command c)
 {
@@ -72,6 +92,7 @@ struct DuringWork {
 
 Q_DECLARE_METATYPE(Command)
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Knock)
 
 class tst_LongWork : public QObject {
     Q_OBJECT
@@ -87,6 +108,8 @@ private slots:
     void stoppedCommandKeepsItsWork();
     void otherInputWaitsOut_data();
     void otherInputWaitsOut();
+    void noHandlerStartsInside_data();
+    void noHandlerStartsInside();
     void exitAndCloseFollowTheStop_data();
     void exitAndCloseFollowTheStop();
     void stoppedListingMatchesFullListing();
@@ -262,6 +285,83 @@ void tst_LongWork::otherInputWaitsOut()
         QCOMPARE(w.rc->itemCount(), nevik::OutlinePath(15, 1000).size());
     else
         QCOMPARE(memoLines(w).size(), 1002);
+}
+
+void tst_LongWork::noHandlerStartsInside_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<Knock>("knock");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("button");
+
+    const auto none = QKeySequence();
+    QTest::newRow("draw, Ctrl+E") << Command::Draw << Knock::Shortcut << QKeySequence("Ctrl+E") << "";
+    QTest::newRow("draw, Ctrl+D") << Command::Draw << Knock::Shortcut << QKeySequence("Ctrl+D") << "";
+    QTest::newRow("draw, Ctrl+P") << Command::Draw << Knock::Shortcut << QKeySequence("Ctrl+P") << "";
+    QTest::newRow("draw, Ctrl+Shift+P") << Command::Draw << Knock::Shortcut << QKeySequence("Ctrl+Shift+P") << "";
+    QTest::newRow("calc values, Ctrl+E") << Command::CalcValues << Knock::Shortcut << QKeySequence("Ctrl+E") << "";
+    QTest::newRow("draw, Draw pressed by a timer") << Command::Draw << Knock::AnimatedClick << none << "Draw";
+    QTest::newRow("draw, Calc values pressed by a timer")
+        << Command::Draw << Knock::AnimatedClick << none << "Calc values";
+    QTest::newRow("draw, Save values by a queued click")
+        << Command::Draw << Knock::QueuedClick << none << "Save values";
+    QTest::newRow("calc values, Draw by a queued click")
+        << Command::CalcValues << Knock::QueuedClick << none << "Draw";
+    QTest::newRow("calc values, Calc values pressed by a timer")
+        << Command::CalcValues << Knock::AnimatedClick << none << "Calc values";
+}
+
+void tst_LongWork::noHandlerStartsInside()
+{
+    QFETCH(Command, command);
+    QFETCH(Knock, knock);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, button);
+
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.rc->ClearGraf();
+    w.memo->setPlainText("typed");
+    w.nioLen->setText("1000");
+    LongWork::setTimings(0ms, 0ms);
+    QPushButton *knocked = nullptr;
+    for (QPushButton *b : w.findChildren<QPushButton *>()) {
+        if (b->text() == button)
+            knocked = b;
+    }
+    QVERIFY(button.isEmpty() || knocked);
+    QSignalSpy clicks(knocked ? knocked : w.btnExit, &QPushButton::clicked);
+
+    DuringWork during;
+    during.arm(w, [&](QProgressDialog *) {
+        if (knock == Knock::Shortcut) {
+            // The window's own shortcuts answer only while it is the active one.
+            QApplication::setActiveWindow(&w);
+            QTest::keySequence(&w, keys);
+        } else if (knock == Knock::AnimatedClick) {
+            knocked->animateClick();
+            QTest::qWait(300); // the press is released by a timer
+        } else {
+            QMetaObject::invokeMethod(knocked, "click", Qt::QueuedConnection);
+            QCoreApplication::processEvents();
+        }
+    });
+    QTest::mouseClick(buttonFor(w, command), Qt::LeftButton);
+
+    QVERIFY(during.visible);
+    if (knocked) // the press did arrive, besides the one that started the command
+        QCOMPARE(clicks.count(), knocked == buttonFor(w, command) ? 2 : 1);
+    QCOMPARE(w.asked, QStringList());
+    QCOMPARE(w.errors, QStringList());
+    // Only the command that was running left its work, and all of it.
+    if (command == Command::Draw) {
+        QCOMPARE(w.rc->itemCount(), nevik::OutlinePath(15, 1000).size());
+        QCOMPARE(w.memo->toPlainText(), "typed");
+    } else {
+        QCOMPARE(w.rc->itemCount(), std::size_t(0));
+        QCOMPARE(memoLines(w).size(), 1002);
+    }
 }
 
 void tst_LongWork::exitAndCloseFollowTheStop_data()

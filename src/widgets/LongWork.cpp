@@ -64,10 +64,12 @@ LongWork::LongWork(QWidget *window, const QString &what, QList<QAbstractButton *
     for (QAbstractButton *b : exits)
         m_exits << b;
     m_clock.start();
+    ++s_live;
 }
 
 LongWork::~LongWork()
 {
+    --s_live;
     if (!m_dialog)
         return;
     qApp->removeEventFilter(this);
@@ -159,7 +161,12 @@ bool LongWork::eventFilter(QObject *watched, QEvent *event)
             m_stop = Stop::Quit;
         return true;
     }
-    if (!watched->isWidgetType() || inDialog(watched))
+    if (inDialog(watched))
+        return false;
+    // A shortcut goes to its action or QShortcut, which is no widget.
+    if (t == QEvent::Shortcut)
+        return true;
+    if (!watched->isWidgetType())
         return false;
     if (t == QEvent::Close && watched == m_window) {
         event->ignore();

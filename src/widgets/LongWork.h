@@ -13,6 +13,11 @@
 // work has stopped.
 //
 // Stopping throws LongWork::Stopped out of progress(); run() catches it.
+//
+// Input is not the only way in: an assistive tool presses a button through a
+// timer, and a shortcut reaches its action, not a widget. So while any
+// LongWork exists, running() says so, and the window's handlers refuse to
+// start.
 
 #include <QElapsedTimer>
 #include <QList>
@@ -59,6 +64,9 @@ public:
         }
     }
 
+    // Whether a long command is under way anywhere in the program.
+    static bool running() { return s_live > 0; }
+
     Stop stopReason() const { return m_stop; }
     QProgressDialog *dialog() const;
 
@@ -82,4 +90,5 @@ private:
     QElapsedTimer m_clock;
     qint64 m_nextYield;
     Stop m_stop = Stop::None;
+    static inline int s_live = 0;
 };
