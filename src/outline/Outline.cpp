@@ -8,20 +8,21 @@ namespace nevik {
 
 namespace {
 
-using detail::chamfer;
-using detail::taper;
-
 constexpr Extended LightSpeed = 299.792L; // megametres per second
 
 // Every sample before the meeting point is drawn, so the run holds at most
 // one point per sample: reserving that many once avoids the growth slack.
-void reserveSamples(std::vector<Point> &run, std::int64_t bound, std::size_t maxRunPoints)
+// Only a hint: inputs that fault, or a run that is refused, reserve nothing,
+// and the faults themselves come from the stream, in its order.
+void reserveSamples(std::vector<Point> &run, Extended D, Extended L, std::size_t maxRunPoints)
 {
-    if (bound <= 0)
-        return;
-    const auto b = static_cast<std::uint64_t>(bound);
-    const std::uint64_t samples = b < UINT64_MAX / 1000 ? b * 1000 + 1 : UINT64_MAX;
     try {
+        const Extended R = div(D, 2);
+        const std::int64_t bound = Round(L);
+        if (bound <= 0 || detail::runCannotFit(R, L, maxRunPoints))
+            return;
+        const auto b = static_cast<std::uint64_t>(bound);
+        const std::uint64_t samples = b < UINT64_MAX / 1000 ? b * 1000 + 1 : UINT64_MAX;
         run.reserve(std::size_t(std::min<std::uint64_t>(samples, maxRunPoints)));
     } catch (const std::exception &) {
         // Without the reservation the run grows as it goes.
@@ -90,39 +91,35 @@ bool detail::runCannotFit(Extended R, Extended L, std::size_t maxRunPoints)
 
 Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints)
 {
-    Path path;
-    try {
-        const Extended R = div(D, 2);
-        path.m_radius = toDouble(R);
-        path.m_started = true;
-
-        // Only the upper run is kept: the lower one mirrors it (see
-        // StreamOutlinePath). The first sample and the bound come before the
-        // refusal of a run that cannot fit, so that an input's own fault is
-        // the one reported.
-        const double y0 = taper(R, 0.0, L);
-        const bool drawn0 = chamfer(0.0, L, R) < y0;
-        const auto draw = [&](double x, double y) {
+    // The stream's steps, of which only the upper run is kept: the lower one
+    // mirrors it (see StreamOutlinePath), so the stream is ended where it
+    // would begin.
+    struct UpperRunDone {};
+    struct UpperRun {
+        Path &path;
+        std::size_t maxRunPoints;
+        void moveTo(Point p, bool)
+        {
+            if (path.m_started)
+                throw UpperRunDone{};
+            path.m_radius = p.y;
+            path.m_started = true;
+        }
+        void lineTo(Point p)
+        {
             if (path.m_upper.size() >= maxRunPoints)
                 throw std::bad_alloc();
-            path.m_upper.push_back({x, y});
-        };
-        std::int64_t bound = 0;
-        try {
-            bound = Round(L);
-        } catch (const FloatFault &) {
-            if (drawn0)
-                draw(0.0, y0);
-            throw;
+            path.m_upper.push_back(p);
         }
-        if (detail::runCannotFit(R, L, maxRunPoints))
-            throw std::bad_alloc();
-        reserveSamples(path.m_upper, bound, maxRunPoints);
-        if (drawn0)
-            draw(0.0, y0);
-        detail::restOfRun(detail::nextSample(0.0), drawn0, bound, R, L, draw, [](double) {});
+    };
 
+    Path path;
+    reserveSamples(path.m_upper, D, L, maxRunPoints);
+    try {
+        StreamOutlinePath(D, L, maxRunPoints, UpperRun{path, maxRunPoints});
         path.m_length = toDouble(L);
+    } catch (const UpperRunDone &) {
+        path.m_length = toDouble(L); // the bound was found, so L is in range
     } catch (const FloatFault &) {
         path.m_error = std::current_exception();
     } catch (const std::bad_alloc &) {
@@ -133,19 +130,22 @@ Path OutlinePath(Extended D, Extended L, std::size_t maxRunPoints)
 
 RowList CoordinateRows(Extended D, Extended L, std::size_t maxRows)
 {
-    RowList list;
-    try {
-        const std::int64_t n = Round(L);
-        const Extended R = div(D, 2);
-        for (std::int64_t i = 0; i <= n; ++i) {
+    // The stream refuses a list too long before its first row; the stored
+    // list instead keeps the rows that fit and then carries the refusal.
+    struct Rows {
+        RowList &list;
+        std::size_t maxRows;
+        void row(Point p)
+        {
             if (list.rows.size() >= maxRows)
                 throw std::bad_alloc();
-            const Extended x = static_cast<Extended>(i);
-            const double p = taper(R, x, L);
-            const Extended h = chamfer(x, L, R);
-            const double y = h >= p ? toDouble(h) : p;
-            list.rows.push_back({static_cast<double>(i), y});
+            list.rows.push_back(p);
         }
+    };
+
+    RowList list;
+    try {
+        StreamCoordinateRows(D, L, Unlimited, Rows{list, maxRows});
     } catch (const FloatFault &) {
         list.error = std::current_exception();
     } catch (const std::bad_alloc &) {

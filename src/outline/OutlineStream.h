@@ -1,8 +1,8 @@
 #pragma once
 // The outline's path steps and coordinate rows handed to a consumer as they
 // are computed, so that a consumer that keeps them (the chart, the memo) is
-// the only place they are held. The steps and values are exactly those of
-// OutlinePath and CoordinateRows.
+// the only place they are held. OutlinePath and CoordinateRows are these
+// streams, collected.
 //
 // A fault is thrown at the step where it happens, after every earlier step
 // was handed on; so is whatever the consumer throws. A consumer may offer
