@@ -27,6 +27,7 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include <unistd.h>
@@ -78,6 +79,31 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Shows what was listed however the listing ends. Leaving through a fault,
+// a second fault of the memo's would hide the first, which is the one to
+// report.
+class FlushOnExit {
+public:
+    explicit FlushOnExit(MemoLines &lines) : m_lines(lines), m_unwinding(std::uncaught_exceptions()) {}
+    ~FlushOnExit() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == m_unwinding) {
+            m_lines.flush();
+            return;
+        }
+        try {
+            m_lines.flush();
+        } catch (...) {
+        }
+    }
+    FlushOnExit(const FlushOnExit &) = delete;
+    FlushOnExit &operator=(const FlushOnExit &) = delete;
+
+private:
+    MemoLines &m_lines;
+    int m_unwinding;
 };
 
 struct FieldSettings {
@@ -351,13 +377,8 @@ void TfrmMain::btn1ProCentClick()
     MemoRows rows(lines, m_rowSeparator, &work);
     // Every listed line ends with its line break, so text typed at the end
     // starts a line of its own. A fault or a stop keeps the rows listed.
-    try {
-        work.run([&] { nevik::StreamCoordinateRows(nioDia->Value(), nioLen->Value(), maxListedRows(), rows); });
-    } catch (...) {
-        lines.flush();
-        throw;
-    }
-    lines.flush();
+    const FlushOnExit shown(lines);
+    work.run([&] { nevik::StreamCoordinateRows(nioDia->Value(), nioLen->Value(), maxListedRows(), rows); });
 }
 
 void TfrmMain::Button2Click()

@@ -9,8 +9,11 @@
 // is shown in the error box; and no handler starts inside a long command.
 //
 //   nioDia / nioLen / nioFrekvens --OnChange--> ratio, chart scales and height
-//   btnDraw ---> OutlinePath ---> rc (TRChart) ---> length and percentage
-//   btn1ProCent ---> CoordinateRows ---> memo ---Button2---> TextFile
+//   btnDraw ---> StreamOutlinePath ---> rc (TRChart) ---> length and percentage
+//   btn1ProCent ---> StreamCoordinateRows ---> memo ---Button2---> TextFile
+//
+// The streams hand each step or row straight on: the chart and the memo are
+// the only places the outline is held.
 //   rc's context menu (ChartMenu.cpp) ---> Contour ---> src/export ---> TextFile
 
 #include <QString>
