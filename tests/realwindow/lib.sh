@@ -37,6 +37,9 @@ RW_FAILED=0
 RW_CHECKS=0
 RW_APP_PID=
 RW_XVFB_PID=
+RW_BUS_PID=
+RW_LAUNCHER_PID=
+RW_BUS=
 RW_WIN=
 RW_ENV=()
 
@@ -92,6 +95,7 @@ cleanup() {
         tail -n 20 "$RW_SHOTS/app.log" >&2
     fi
     rw_stop "$RW_APP_PID"
+    stop_atspi_bus
     rw_stop "$RW_XVFB_PID"
     rm -rf "$RW_TMP"
     exit "$rc"
@@ -433,4 +437,60 @@ wait_file() {
         return 1
     }
     wait_for "${2:-5}" rw_file_done
+}
+
+# --- the accessibility bus --------------------------------------------------
+
+# start_atspi_bus: a private session bus on a socket of our own and
+# at-spi2-core's bus launcher on it, which starts the accessibility bus (and,
+# on the first request, the registry). Sets RW_BUS to the session bus's
+# address for start_app and the AT-SPI clients; skips the scenario where
+# dbus-daemon or at-spi2-core is missing. The clean-up ends all of it.
+start_atspi_bus() {
+    local launcher=/usr/libexec/at-spi-bus-launcher
+    [[ -n ${DISPLAY:-} ]] || die "start_atspi_bus needs start_display first"
+    need dbus-daemon dbus-send
+    [[ -x $launcher ]] || skip "at-spi2-core's bus launcher is not installed"
+    : >"$RW_TMP/bus-address"
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$RW_TMP/session-bus" \
+        --print-address=3 3>"$RW_TMP/bus-address" >"$RW_SHOTS/dbus.log" 2>&1 &
+    RW_BUS_PID=$!
+    rw_bus_ready() { [[ -s $RW_TMP/bus-address ]]; }
+    wait_for 10 rw_bus_ready || die "the session bus did not start"
+    RW_BUS=$(head -n 1 "$RW_TMP/bus-address")
+    env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "HOME=$RW_TMP/home" "XDG_RUNTIME_DIR=$RW_TMP/run" \
+        "DBUS_SESSION_BUS_ADDRESS=$RW_BUS" "$launcher" --launch-immediately --a11y=1 \
+        >"$RW_SHOTS/at-spi.log" 2>&1 &
+    RW_LAUNCHER_PID=$!
+    rw_a11y_bus_ready() {
+        DBUS_SESSION_BUS_ADDRESS=$RW_BUS timeout 5 dbus-send --session --print-reply \
+            --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
+    }
+    wait_for 15 rw_a11y_bus_ready || die "the AT-SPI bus did not start: $(tail -n 5 "$RW_SHOTS/at-spi.log")"
+}
+
+# Every process below the given ones, found through /proc.
+rw_descendants() {
+    local pid child
+    for pid in "$@"; do
+        for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
+            echo "$child"
+            rw_descendants "$child"
+        done
+    done
+}
+
+# stop_atspi_bus: ends what the launcher and the session bus started (the
+# accessibility bus's dbus-daemon and the registry it activated), then the
+# launcher and the session bus, each by its own id. The deepest go first, so
+# that each is collected by its own parent rather than left, a zombie, to
+# init; they are all listed before any ends, while they are still children.
+stop_atspi_bus() {
+    local pid children i
+    [[ -n $RW_BUS_PID || -n $RW_LAUNCHER_PID ]] || return 0
+    children=($(rw_descendants $RW_LAUNCHER_PID $RW_BUS_PID))
+    for ((i = ${#children[@]} - 1; i >= 0; i--)); do rw_stop "${children[i]}"; done
+    rw_stop "$RW_LAUNCHER_PID"
+    rw_stop "$RW_BUS_PID"
+    RW_LAUNCHER_PID= RW_BUS_PID= RW_BUS=
 }

@@ -2,35 +2,15 @@
 # private accessibility bus finds the progress dialog, its name and its bar.
 . "$(dirname "$0")/lib.sh"
 python=/usr/bin/python3
-launcher=/usr/libexec/at-spi-bus-launcher
-need dbus-daemon
 # A Draw at Length 50000 runs for seconds; the chart refuses it outright
 # where a quarter of the memory cannot hold its 100 million items.
 mem_kb=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo)
 ((mem_kb >= 8 * 1024 * 1024)) || skip "a Draw long enough to stop needs 8 GB of memory"
-[[ -x $launcher ]] || skip "at-spi2-core is not installed"
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null || skip "python3-gi with Atspi is not installed"
 
-RW_BUS_PID=
-RW_A11Y_PID=
-eval "$(declare -f cleanup | sed '1s/cleanup/rw_base_cleanup/')"
-cleanup() {
-    local rc=$?
-    rw_stop "$RW_A11Y_PID"
-    rw_stop "$RW_BUS_PID"
-    (exit "$rc")
-    rw_base_cleanup
-}
-
 start_display
-dbus-daemon --session --nofork --nopidfile --print-address=1 >"$RW_TMP/bus" 2>"$RW_SHOTS/dbus.log" &
-RW_BUS_PID=$!
-rw_bus_ready() { [[ -s $RW_TMP/bus ]]; }
-wait_for 10 rw_bus_ready || die "no session bus"
-bus=$(head -n 1 "$RW_TMP/bus")
-env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "DBUS_SESSION_BUS_ADDRESS=$bus" "XDG_RUNTIME_DIR=$RW_TMP/run" \
-    "$launcher" --launch-immediately >"$RW_SHOTS/at-spi.log" 2>&1 &
-RW_A11Y_PID=$!
+start_atspi_bus
+bus=$RW_BUS
 start_app QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0 \
     "DBUS_SESSION_BUS_ADDRESS=$bus"
 main_window "Nevik antenna shape designer"
