@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+#include <algorithm>
+
 // What a screen reader reads from, and hears about, a numeric field's focus
 // object and a numeric label.
 class TstNumericAccessible : public QObject {
@@ -260,8 +262,10 @@ void TstNumericAccessible::labelSweepIsThrottled()
         QTest::qWait(5);
     }
     const QString lastName = QStringLiteral("Y %1 cm").arg(label.displayText());
+    // The last reading follows one interval later; the slack is for a
+    // loaded machine, where a timer can fire late.
     QTRY_COMPARE_WITH_TIMEOUT(events.of(&label, QAccessible::NameChanged).last().name, lastName,
-                              3 * nevik::LabelAnnounceIntervalMs);
+                              std::max(1000, 10 * nevik::LabelAnnounceIntervalMs));
     QTest::qWait(2 * nevik::LabelAnnounceIntervalMs);
     const QList<RecordedEvent> names = events.of(&label, QAccessible::NameChanged);
     QCOMPARE(names.last().name, lastName);

@@ -26,14 +26,21 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
 
-def walk(node, found):
+# While the Draw runs, the program answers between its slices, so every
+# request can wait up to one slice: only the dialogs are walked into, not
+# the main window's many controls.
+def walk(node, found, depth=0):
     role = node.get_role_name()
     if role in ("dialog", "progress bar", "push button"):
         found.append((role, node))
+    if depth == 1 and role != "dialog":
+        return
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
         if child is not None:
-            walk(child, found)
+            walk(child, found, depth + 1)
+
+start = time.time()
 
 deadline = time.time() + 15
 while time.time() < deadline:
@@ -42,7 +49,7 @@ while time.time() < deadline:
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is not None:
-            walk(app, found)
+            walk(app, found, 0)
     dialogs = [n for r, n in found if r == "dialog"]
     bars = [n for r, n in found if r == "progress bar"]
     if dialogs and bars:
@@ -54,6 +61,7 @@ while time.time() < deadline:
         print("bar-max=%g" % value.get_maximum_value())
         print("bar-value=%g" % value.get_current_value())
         print("cancel=" + str("Cancel" in buttons))
+        print("found after %.1f s" % (time.time() - start))
         break
     time.sleep(0.1)
 PY
