@@ -28,13 +28,27 @@ install(FILES ${CMAKE_BINARY_DIR}/org.nevik.AntennaDesigner.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The package's maintainer: the packager's name and address, by default the
-# identity the project's history records for its maintainers.
+# identity the project's history records for its maintainers; outside a git
+# checkout (a source tarball) the packager's DEBFULLNAME and DEBEMAIL, as
+# Debian's own tools read them. With none of these the package cannot be
+# built until NEVIK_PACKAGE_MAINTAINER is given.
 if(NOT DEFINED CACHE{NEVIK_PACKAGE_MAINTAINER})
   set(maintainer "")
   find_package(Git QUIET)
   if(Git_FOUND)
     execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 "--format=%an <%ae>"
                     OUTPUT_VARIABLE maintainer OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT maintainer)
+    if(NOT "$ENV{DEBFULLNAME}" STREQUAL "" AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+      set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+    elseif("$ENV{DEBEMAIL}" MATCHES "^[^<]+ <[^>]+>$")
+      set(maintainer "$ENV{DEBEMAIL}") # "Name <address>" in one
+    endif()
+  endif()
+  if(NOT maintainer)
+    message(STATUS "No package maintainer known (no git history, no DEBFULLNAME and DEBEMAIL): "
+                   "set NEVIK_PACKAGE_MAINTAINER to \"Name <address>\" to build the Debian package")
   endif()
   set(NEVIK_PACKAGE_MAINTAINER "${maintainer}" CACHE STRING "Maintainer field of the Debian package: Name <address>")
 endif()

@@ -12,6 +12,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+maintainer=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_MAINTAINER "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+if [[ -z $maintainer ]]; then
+    echo "SKIP: no package maintainer: configure with -DNEVIK_PACKAGE_MAINTAINER=\"Name <address>\"" \
+        "or set DEBFULLNAME and DEBEMAIL"
+    exit 77
+fi
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 arch=$(dpkg --print-architecture)
 deb=$build/package/antenna-designer_${version}_${arch}.deb
@@ -55,8 +61,12 @@ echo "installed into $root"
 
 # Start it as the menu does: the entry's Exec, found on the PATH.
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")
+# Its skip (no Xvfb or xdotool here) makes this test a skip, not a failure,
+# once the removal below has been checked too.
+started=0
 RW_APP=$root/usr/bin/antenna-designer RW_EXEC=$exec_line RW_ROOT=$root \
-    bash "$here/scenario_installed.sh" || fail "the installed program did not start and stop as it should"
+    bash "$here/scenario_installed.sh" || started=$?
+((started == 0 || started == 77)) || fail "the installed program did not start and stop as it should"
 
 dpkg_root -r antenna-designer >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
@@ -64,4 +74,8 @@ left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
 status=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' antenna-designer 2>/dev/null || true)
 [[ -z $status || $status == "deinstall ok config-files" || $status == "unknown ok not-installed" ]] \
     || fail "after removal dpkg says '$status'"
+if ((started == 77)); then
+    echo "SKIP: package builds, is lintian-clean, installs and removes cleanly; starting it was not tried"
+    exit 77
+fi
 echo "package: builds, lintian-clean, installs, starts, removes cleanly"
