@@ -7,6 +7,7 @@
 #include "OutlineOutput.h"
 #include "OutlineStream.h"
 #include "TNumIO2.h"
+#include "TMemo.h"
 #include "TNumLab.h"
 #include "TRChart.h"
 #include "SaveDialog.h"
@@ -187,7 +188,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     nioLengde->editor()->setAccessibleName(QStringLiteral("Antenna length (m)"));
     nioShort->editor()->setAccessibleName(QStringLiteral("Antenna length (%)"));
 
-    memo = new QPlainTextEdit(QStringLiteral("memo"), this);
+    memo = new TMemo(QStringLiteral("memo"), this);
     memo->setGeometry(456, 519, 153, 85);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

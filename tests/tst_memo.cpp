@@ -1,0 +1,190 @@
+#include "TMemo.h"
+
+#include <QtTest>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// Opens the paste entry points that a key, a click or a drop ends in.
+class OpenMemo : public TMemo {
+public:
+    using TMemo::canInsertFromMimeData;
+    using TMemo::insertFromMimeData;
+};
+
+enum class Source { None, Empty, EmptyText, ImageOnly, Text };
+
+std::unique_ptr<QMimeData> makeSource(Source kind)
+{
+    if (kind == Source::None)
+        return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    if (kind == Source::EmptyText)
+        data->setText(QString());
+    if (kind == Source::ImageOnly)
+        data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    if (kind == Source::Text)
+        data->setText(QStringLiteral("pasted"));
+    return data;
+}
+
+void sizeLikeTheWindow(QPlainTextEdit &memo)
+{
+    memo.resize(153, 85);
+    memo.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Source)
+
+class TstMemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void insertsOnlyText_data();
+    void insertsOnlyText();
+    void dropWithoutTextInsertsNothing();
+    void contextMenuPasteNeedsText();
+    void longUnbreakableRun_data();
+    void longUnbreakableRun();
+    void wrapsAnywhereOnlyWhileALongRunIsThere();
+    void longLinesStillWrapAtTheWidth();
+    void wordsStillWrapAtWordBoundaries();
+};
+
+void TstMemo::insertsOnlyText_data()
+{
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no source: nobody owns the clipboard") << Source::None << "typed";
+    QTest::newRow("a source without any format") << Source::Empty << "typed";
+    QTest::newRow("an empty text") << Source::EmptyText << "typed";
+    QTest::newRow("an image and no text") << Source::ImageOnly << "typed";
+    QTest::newRow("a text is pasted at the caret") << Source::Text << "typedpasted";
+}
+
+void TstMemo::insertsOnlyText()
+{
+    QFETCH(Source, source);
+    QFETCH(QString, expected);
+
+    OpenMemo memo;
+    memo.setPlainText(QStringLiteral("typed"));
+    memo.moveCursor(QTextCursor::End);
+    const std::unique_ptr<QMimeData> data = makeSource(source);
+    QCOMPARE(memo.canInsertFromMimeData(data.get()), source == Source::Text);
+    memo.insertFromMimeData(data.get());
+    QCOMPARE(memo.toPlainText(), expected);
+}
+
+void TstMemo::dropWithoutTextInsertsNothing()
+{
+    TMemo memo;
+    memo.setPlainText(QStringLiteral("typed"));
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QMimeData empty;
+    const QPointF at(10, 10);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &empty, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo.viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &empty, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo.viewport(), &drop);
+    QCOMPARE(memo.toPlainText(), QStringLiteral("typed"));
+}
+
+void TstMemo::contextMenuPasteNeedsText()
+{
+    TMemo memo;
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(!memo.canPaste());
+    QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+    QVERIFY(!memo.canPaste());
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    QVERIFY(memo.canPaste());
+    QGuiApplication::clipboard()->clear();
+}
+
+void TstMemo::longUnbreakableRun_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("expected");
+
+    const QString limit(TMemo::LongRunLength, u'x');
+    QTest::newRow("coordinate rows") << QStringLiteral("0.0;7.5\n1.0;7.5") << false;
+    QTest::newRow("a run of exactly the limit") << limit << false;
+    QTest::newRow("one character over the limit") << limit + u'x' << true;
+    QTest::newRow("over the limit after some words") << QStringLiteral("a b ") + limit + u'x' << true;
+    QTest::newRow("long, but broken by spaces") << QString(limit + u' ' + limit) << false;
+    const QString under(TMemo::LongRunLength - 1, u'x');
+    QTest::newRow("long, but hyphens may break it") << QString(under + u'-' + under + u'-' + under) << false;
+    QTest::newRow("ideographs may break anywhere") << QString(3 * TMemo::LongRunLength, QChar(0x6C34)) << false;
+    QTest::newRow("digits and dots do not break") << QString(limit + u'.' + limit) << true;
+}
+
+void TstMemo::longUnbreakableRun()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, expected);
+    QCOMPARE(TMemo::hasLongUnbreakableRun(text), expected);
+}
+
+void TstMemo::wrapsAnywhereOnlyWhileALongRunIsThere()
+{
+    OpenMemo memo;
+    memo.setPlainText(QStringLiteral("head\n"));
+    QCOMPARE(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    memo.moveCursor(QTextCursor::End);
+    QMimeData data;
+    data.setText(QString(5000, u'y'));
+    memo.insertFromMimeData(&data);
+    QCOMPARE(memo.wordWrapMode(), QTextOption::WrapAnywhere);
+
+    memo.undo();
+    QCOMPARE(memo.toPlainText(), QStringLiteral("head\n"));
+    QCOMPARE(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    memo.redo();
+    QCOMPARE(memo.wordWrapMode(), QTextOption::WrapAnywhere);
+    memo.setPlainText(QStringLiteral("rows"));
+    QCOMPARE(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void TstMemo::longLinesStillWrapAtTheWidth()
+{
+    TMemo memo;
+    sizeLikeTheWindow(memo);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setPlainText(QString(20000, u'z'));
+    const QTextBlock block = memo.document()->firstBlock();
+    QTextLayout *layout = block.layout();
+    QVERIFY(layout->lineCount() > 100);
+    for (int i = 0; i + 1 < layout->lineCount(); ++i)
+        QVERIFY(layout->lineAt(i).naturalTextWidth() <= memo.viewport()->width());
+}
+
+void TstMemo::wordsStillWrapAtWordBoundaries()
+{
+    TMemo memo;
+    sizeLikeTheWindow(memo);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    const QString words = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
+    memo.setPlainText(words);
+    QTextLayout *layout = memo.document()->firstBlock().layout();
+    QVERIFY(layout->lineCount() > 1);
+    for (int i = 1; i < layout->lineCount(); ++i)
+        QCOMPARE(words.at(layout->lineAt(i).textStart() - 1), u' ');
+}
+
+QTEST_MAIN(TstMemo)
+#include "tst_memo.moc"
