@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLineEdit>
+#include <QMimeDatabase>
 
 #include <new>
 
@@ -45,16 +47,54 @@ private:
     QString m_before;
 };
 
+// Qt's file model asks for every listed file's icon and type on the window's
+// thread, and by default guesses them by reading the file: a file that
+// blocks on read (/proc/kmsg for root, a hung network mount) freezes the
+// dialog for good. Names alone answer at once.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    NameOnlyIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::icon(Folder);
+        const QMimeType mime = byName(info);
+        const QIcon fallback = QFileIconProvider::icon(File);
+        return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), fallback));
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info); // drive, folder, link or unknown: no lookup
+        const QMimeType mime = byName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeType byName(const QFileInfo &info) const
+    {
+        return m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_types;
+};
+
 } // namespace
 
 std::optional<QString> runSaveDialog(QWidget *parent, const QStringList &filters, const QString &name)
 {
+    NameOnlyIconProvider icons; // outlives the dialog, which only borrows it
     std::optional<QFileDialog> dialog;
     try {
         dialog.emplace(parent);
     } catch (const std::bad_alloc &) {
         return std::nullopt; // no dialog, no save, nothing to report
     }
+    dialog->setIconProvider(&icons);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     // Filters say "*" and not "*.*": on Linux "*.*" hides every name without a dot.
