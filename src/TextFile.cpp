@@ -1,11 +1,14 @@
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -216,6 +219,126 @@ QByteArray encodedLines(const QStringList &lines)
     return bytes;
 }
 
+
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, std::size_t(std::min<qint64>(size, 1 << 20)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+// Copies everything from one descriptor to the other; 0 or the errno.
+int copyAll(int from, int to)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        if (const int error = writeAll(to, buffer, n))
+            return error;
+    }
+}
+
+// The old bytes of a file about to be rewritten in place, kept in the
+// temporary folder until the new ones are safely written.
+class Backup {
+public:
+    explicit Backup(const QByteArray &target)
+    {
+        // An unusable TMPDIR gives no folder at all, never the root folder.
+        const QString folder = QDir::tempPath();
+        if (folder.isEmpty())
+            return;
+        m_copy.setFileTemplate(folder + QStringLiteral("/nevik-previous-XXXXXX"));
+        const int in = ::open(target.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (in < 0 || !m_copy.open()) {
+            if (in >= 0)
+                ::close(in);
+            return;
+        }
+        m_made = copyAll(in, m_copy.handle()) == 0 && ::fsync(m_copy.handle()) == 0;
+        ::close(in);
+        if (!m_made)
+            m_copy.remove();
+    }
+    ~Backup()
+    {
+        if (m_made && !m_kept)
+            m_copy.remove();
+    }
+    Backup(const Backup &) = delete;
+    Backup &operator=(const Backup &) = delete;
+
+    bool made() const { return m_made; }
+    QString path() const { return m_copy.fileName(); }
+    void keep() { m_kept = true; m_copy.setAutoRemove(false); }
+
+    bool restoreInto(const QByteArray &target)
+    {
+        const int out = ::open(target.constData(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        if (out < 0)
+            return false;
+        const bool ok = ::lseek(m_copy.handle(), 0, SEEK_SET) == 0 && copyAll(m_copy.handle(), out) == 0
+            && ::fsync(out) == 0;
+        return ::close(out) == 0 && ok;
+    }
+
+private:
+    QTemporaryFile m_copy;
+    bool m_made = false;
+    bool m_kept = false;
+};
+
+// A file with more than one name: replacing it would leave the other names
+// with the old bytes.
+bool hasOtherNames(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+}
+
+void writeInPlace(const QString &path, const QString &shown, const QByteArray &bytes, SaveSteps &steps)
+{
+    const QByteArray name = QFile::encodeName(path);
+    Backup backup(name);
+    steps.setInPlace(true);
+    if (const int error = steps.open())
+        throw failure("create", shown, reason(error));
+    int error = steps.write(bytes);
+    if (error == 0)
+        error = steps.flush();
+    if (error == 0)
+        error = steps.commit();
+    if (error == 0)
+        return;
+    steps.cancel();
+    if (!backup.made())
+        throw TextFileError(QStringLiteral("Cannot write file \"%1\". %2; the file is left partly written")
+                                .arg(shown, reason(error))
+                                .toUtf8()
+                                .toStdString());
+    if (backup.restoreInto(name))
+        throw failure("write", shown, reason(error));
+    backup.keep();
+    throw TextFileError(QStringLiteral("Cannot write file \"%1\". %2; its previous contents are in \"%3\"")
+                            .arg(shown, reason(error), backup.path())
+                            .toUtf8()
+                            .toStdString());
+}
+
 } // namespace
 
 QStringList textLines(const QString &plainText)
@@ -226,15 +349,29 @@ QStringList textLines(const QString &plainText)
     return lines;
 }
 
-SaveSteps::SaveSteps(const QString &path) : m_file(path)
+SaveSteps::SaveSteps(const QString &path) : m_file(path), m_name(QFile::encodeName(path))
 {
     m_file.setDirectWriteFallback(false);
 }
 
-SaveSteps::~SaveSteps() = default;
+SaveSteps::~SaveSteps()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 int SaveSteps::open()
 {
+    errno = 0;
+    if (m_inPlace) {
+        m_fd = ::open(m_name.constData(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        return m_fd >= 0 ? 0 : errnoOr(EIO);
+    }
+    struct stat st {};
+    m_hadTarget = ::stat(m_name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    m_uid = st.st_uid;
+    m_gid = st.st_gid;
+    m_mode = st.st_mode & 07777;
     errno = 0;
     return m_file.open(QIODevice::WriteOnly) ? 0 : errnoOr(EIO);
 }
@@ -242,16 +379,18 @@ int SaveSteps::open()
 int SaveSteps::write(const QByteArray &bytes)
 {
     errno = 0;
+    if (m_inPlace)
+        return m_fd < 0 ? EBADF : writeAll(m_fd, bytes.constData(), bytes.size());
     return m_file.write(bytes) == bytes.size() ? 0 : errnoOr(EIO);
 }
 
 int SaveSteps::flush()
 {
     errno = 0;
-    if (!m_file.flush())
+    if (!m_inPlace && !m_file.flush())
         return errnoOr(EIO);
     // A file system may report a full disk only when the data reach it.
-    if (::fsync(m_file.handle()) != 0 && errno != EINVAL)
+    if (::fsync(m_inPlace ? m_fd : m_file.handle()) != 0 && errno != EINVAL)
         return errno;
     return 0;
 }
@@ -259,11 +398,34 @@ int SaveSteps::flush()
 int SaveSteps::commit()
 {
     errno = 0;
+    if (m_inPlace) {
+        const int fd = std::exchange(m_fd, -1);
+        return fd >= 0 && ::close(fd) == 0 ? 0 : errnoOr(EIO);
+    }
+    if (m_hadTarget) {
+        // The new file is the user's file: root gives it back its owner; a
+        // user keeps at least the group where a member. Either may fail
+        // harmlessly. Changing the owner drops set-id bits, so the mode
+        // comes last.
+        const int fd = m_file.handle();
+        if (::fchown(fd, m_uid, m_gid) != 0 && ::fchown(fd, uid_t(-1), m_gid) != 0) {
+            // not the user's to give: the new file stays theirs
+        }
+        if (::fchmod(fd, m_mode) != 0) {
+            // QSaveFile already gave it the old mode, set-id bits aside
+        }
+    }
+    errno = 0;
     return m_file.commit() ? 0 : errnoOr(EIO);
 }
 
 void SaveSteps::cancel()
 {
+    if (m_inPlace) {
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+        return;
+    }
     // Committing a cancelled QSaveFile removes its temporary file and keeps
     // the target.
     m_file.cancelWriting();
@@ -275,6 +437,10 @@ void writeFileBytes(const QString &path, const QByteArray &bytes, SaveSteps &ste
     const QString shown = QFileInfo(path).absoluteFilePath();
     if (const QString why = creationProblem(path); !why.isEmpty())
         throw failure("create", shown, why);
+    if (hasOtherNames(path)) {
+        writeInPlace(path, shown, bytes, steps);
+        return;
+    }
 
     if (const int error = steps.open())
         throw failure("create", shown, reason(error));
