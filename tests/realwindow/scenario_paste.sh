@@ -24,15 +24,20 @@ paste_all() {
     check "$where: the program survives a middle click" app_running
 }
 
+# xclip reads its text from a file: a backgrounded pipeline's builtin half
+# would be a copy of this shell, which may run the exit trap.
+printf 'gone' >"$RW_TMP/gone"
+: >"$RW_TMP/empty"
+
 # An owner that takes both selections and then exits leaves no owner.
 owner_exits() {
     local pid
-    printf 'gone' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+    xclip -quiet -selection clipboard -i "$RW_TMP/gone" >/dev/null 2>&1 &
     pid=$!
     wait_for 5 eval '! no_owner clipboard'
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    printf 'gone' | xclip -quiet -selection primary -i >/dev/null 2>&1 &
+    xclip -quiet -selection primary -i "$RW_TMP/gone" >/dev/null 2>&1 &
     pid=$!
     wait_for 5 eval '! no_owner primary'
     kill "$pid" 2>/dev/null
@@ -66,7 +71,7 @@ paste_all "memo, owner gone" "${memo[@]}"
 paste_all "Length field, owner gone" "${len[0]}" "${len[2]}"
 
 # An owner that is there but offers an empty text.
-printf '' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+xclip -quiet -selection clipboard -i "$RW_TMP/empty" >/dev/null 2>&1 &
 empty_owner=$!
 paste_all "memo, empty clipboard" "${memo[@]}"
 kill "$empty_owner" 2>/dev/null
