@@ -103,12 +103,20 @@ void TstMemo::dropWithoutTextInsertsNothing()
 void TstMemo::contextMenuPasteNeedsText()
 {
     TMemo memo;
+    const auto pasteEnabled = [&memo] {
+        std::unique_ptr<QMenu> menu(memo.createStandardContextMenu());
+        const auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+        return paste && paste->isEnabled();
+    };
     QGuiApplication::clipboard()->clear();
     QVERIFY(!memo.canPaste());
+    QVERIFY(!pasteEnabled());
     QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
     QVERIFY(!memo.canPaste());
+    QVERIFY(!pasteEnabled());
     QGuiApplication::clipboard()->setText(QStringLiteral("x"));
     QVERIFY(memo.canPaste());
+    QVERIFY(pasteEnabled());
     QGuiApplication::clipboard()->clear();
 }
 
