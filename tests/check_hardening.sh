@@ -13,7 +13,10 @@ hardening-check --nocfprotection "$program"
 
 # Compiled with -fcf-protection, every function entry is an indirect-branch
 # landing pad.
-first=$(objdump -d --no-show-raw-insn --disassemble=main "$program" | awk '/<main>:/ {getline; print $2; exit}')
+# (Read whole before it is searched: with pipefail, a reader that stops early
+# would fail the pipeline.)
+main_code=$(objdump -d --no-show-raw-insn --disassemble=main "$program")
+first=$(awk '/<main>:/ {getline; print $2; exit}' <<<"$main_code")
 if [[ $first != endbr64 ]]; then
     echo "FAIL: main does not start with endbr64 (got '$first'): -fcf-protection is missing"
     exit 1
