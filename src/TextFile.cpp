@@ -310,6 +310,17 @@ bool hasOtherNames(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
+// An existing file whose folder takes no new file: replacing it through a
+// temporary file beside it cannot work, writing into it can.
+bool folderTakesNoNewFile(const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.exists())
+        return false;
+    const QString folder = QFileInfo(target.canonicalFilePath()).absolutePath();
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0;
+}
+
 void writeInPlace(const QString &path, const QString &shown, const QByteArray &bytes, SaveSteps &steps)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -437,7 +448,7 @@ void writeFileBytes(const QString &path, const QByteArray &bytes, SaveSteps &ste
     const QString shown = QFileInfo(path).absoluteFilePath();
     if (const QString why = creationProblem(path); !why.isEmpty())
         throw failure("create", shown, why);
-    if (hasOtherNames(path)) {
+    if (hasOtherNames(path) || folderTakesNoNewFile(path)) {
         writeInPlace(path, shown, bytes, steps);
         return;
     }

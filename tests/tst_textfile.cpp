@@ -153,6 +153,7 @@ private slots:
     void cannotCreate();
     void cannotCreateAsUnprivilegedUser_data();
     void cannotCreateAsUnprivilegedUser();
+    void writableFileInReadOnlyFolderIsWrittenInPlace();
     void rootSavesIntoFolderWithoutWriteBits();
 
     void injectedFailure_data();
@@ -425,7 +426,7 @@ QString TextFileTest::runUnprivileged(const QString &target)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-enum UnprivilegedCase { OwnReadOnlyFile, OthersFile, NewFileInReadOnlyFolder, OwnFileInReadOnlyFolder };
+enum UnprivilegedCase { OwnReadOnlyFile, OthersFile, NewFileInReadOnlyFolder };
 
 void TextFileTest::cannotCreateAsUnprivilegedUser_data()
 {
@@ -433,7 +434,6 @@ void TextFileTest::cannotCreateAsUnprivilegedUser_data()
     QTest::newRow("own file without write permission") << int(OwnReadOnlyFile);
     QTest::newRow("someone else's file in an own folder") << int(OthersFile);
     QTest::newRow("new file in a read-only folder") << int(NewFileInReadOnlyFolder);
-    QTest::newRow("writable file in a read-only folder") << int(OwnFileInReadOnlyFolder);
 }
 
 void TextFileTest::cannotCreateAsUnprivilegedUser()
@@ -459,7 +459,7 @@ void TextFileTest::cannotCreateAsUnprivilegedUser()
         if (kind != OthersFile)
             QVERIFY(own(target));
     }
-    const bool readOnlyFolder = kind == NewFileInReadOnlyFolder || kind == OwnFileInReadOnlyFolder;
+    const bool readOnlyFolder = kind == NewFileInReadOnlyFolder;
     if (readOnlyFolder)
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
 
@@ -472,6 +472,35 @@ void TextFileTest::cannotCreateAsUnprivilegedUser()
     QCOMPARE(after, before);
     if (kind != NewFileInReadOnlyFolder)
         QCOMPARE(contents(target), previous);
+}
+
+// A folder that takes no temporary file does not stop a save over a file the
+// user may write: the file is written in place, under the same name.
+void TextFileTest::writableFileInReadOnlyFolderIsWrittenInPlace()
+{
+    const bool root = ::geteuid() == 0;
+    if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as root without setpriv: cannot act as an unprivileged user");
+    const auto own = [root](const QString &path) {
+        return !root || ::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0;
+    };
+    const QString folder = m_dir->filePath(QStringLiteral("folder"));
+    const QString target = folder + QStringLiteral("/list.txt");
+    QVERIFY(own(m_dir->path()));
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(own(folder));
+    QVERIFY(makeFile(target, previous, 0644));
+    QVERIFY(own(target));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+
+    const QString outcome = runUnprivileged(target);
+    const QStringList after = entries(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    QCOMPARE(outcome, QStringLiteral("<saved>"));
+    QCOMPARE(after, QStringList{"list.txt"});
+    QCOMPARE(contents(target), "\xEF\xBB\xBFX-value(cm);Y-value(cm)\r\n0.0;7.5\r\n");
 }
 
 // Root may create files in any folder, so a folder without write bits does
