@@ -217,15 +217,3 @@ NEVIK_INTERACTION(BM_LengthKeystroke, 10);
 NEVIK_INTERACTION(BM_DiameterKeystroke, 10);
 NEVIK_INTERACTION(BM_GridToggle, 20);
 NEVIK_INTERACTION(BM_ClipboardCopy, 20);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

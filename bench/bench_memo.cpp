@@ -87,13 +87,3 @@ BENCHMARK(BM_PasteOrdinaryLines<QPlainTextEdit>)->Arg(10000000)->Iterations(1)->
 BENCHMARK(BM_PasteOrdinaryLines<TMemo>)->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

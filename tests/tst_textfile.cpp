@@ -426,6 +426,14 @@ QString TextFileTest::runUnprivileged(const QString &target)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A folder the unprivileged helper owns, inside the scratch folder it may enter.
+template <class Own>
+bool makeUnprivilegedFolder(const QString &scratch, const QString &folder, Own own)
+{
+    return own(scratch) && ::chmod(QFile::encodeName(scratch).constData(), 0755) == 0
+           && QDir().mkdir(folder) && own(folder);
+}
+
 enum UnprivilegedCase { OwnReadOnlyFile, OthersFile, NewFileInReadOnlyFolder };
 
 void TextFileTest::cannotCreateAsUnprivilegedUser_data()
@@ -450,10 +458,7 @@ void TextFileTest::cannotCreateAsUnprivilegedUser()
     };
     const QString folder = m_dir->filePath(QStringLiteral("folder"));
     const QString target = folder + QStringLiteral("/list.txt");
-    QVERIFY(own(m_dir->path()));
-    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
-    QVERIFY(QDir().mkdir(folder));
-    QVERIFY(own(folder));
+    QVERIFY(makeUnprivilegedFolder(m_dir->path(), folder, own));
     if (kind != NewFileInReadOnlyFolder) {
         QVERIFY(makeFile(target, previous, kind == OwnReadOnlyFile ? 0444 : 0644));
         if (kind != OthersFile)
@@ -486,10 +491,7 @@ void TextFileTest::writableFileInReadOnlyFolderIsWrittenInPlace()
     };
     const QString folder = m_dir->filePath(QStringLiteral("folder"));
     const QString target = folder + QStringLiteral("/list.txt");
-    QVERIFY(own(m_dir->path()));
-    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
-    QVERIFY(QDir().mkdir(folder));
-    QVERIFY(own(folder));
+    QVERIFY(makeUnprivilegedFolder(m_dir->path(), folder, own));
     QVERIFY(makeFile(target, previous, 0644));
     QVERIFY(own(target));
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
