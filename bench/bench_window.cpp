@@ -65,7 +65,9 @@ void drawStoredPath(TfrmMain &w)
     w.rc->ShowGraf();
 }
 
-void BM_DrawStoredPathBaseline(benchmark::State &state)
+// A baseline Draw, repeated on an emptied chart at the given Length.
+template <void (*draw)(TfrmMain &)>
+void drawBaseline(benchmark::State &state)
 {
     QuietWindow w;
     w.nioLen->setValue(double(state.range(0)));
@@ -73,10 +75,12 @@ void BM_DrawStoredPathBaseline(benchmark::State &state)
     QCoreApplication::processEvents();
     for (auto _ : state) {
         w.rc->ClearGraf();
-        drawStoredPath(w);
+        draw(w);
     }
     state.counters["items"] = double(w.rc->itemCount());
 }
+
+void BM_DrawStoredPathBaseline(benchmark::State &state) { drawBaseline<drawStoredPath>(state); }
 BENCHMARK(BM_DrawStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The Draw as it was before streaming and the series cosine: every cosine
@@ -117,18 +121,7 @@ void drawWithCosl(TfrmMain &w)
     w.rc->ShowGraf();
 }
 
-void BM_DrawCoslStoredPathBaseline(benchmark::State &state)
-{
-    QuietWindow w;
-    w.nioLen->setValue(double(state.range(0)));
-    w.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        w.rc->ClearGraf();
-        drawWithCosl(w);
-    }
-    state.counters["items"] = double(w.rc->itemCount());
-}
+void BM_DrawCoslStoredPathBaseline(benchmark::State &state) { drawBaseline<drawWithCosl>(state); }
 BENCHMARK(BM_DrawCoslStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Resident set and its peak, in bytes; writing 5 to clear_refs starts a
