@@ -213,7 +213,9 @@ void tst_OutlineStream::everySampleIsTheExtendedComputation()
 
     const nevik::Path path = nevik::OutlinePath(D, L);
     QCOMPARE(path.upperRun().size(), drawn.size());
-    QVERIFY(std::memcmp(path.upperRun().data(), drawn.data(), drawn.size() * sizeof(Point)) == 0);
+    // memcmp may not be handed the null data of an empty run.
+    QVERIFY(drawn.empty()
+            || std::memcmp(path.upperRun().data(), drawn.data(), drawn.size() * sizeof(Point)) == 0);
 
     const nevik::RowList rows = nevik::CoordinateRows(D, L);
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {
