@@ -30,7 +30,12 @@ protected:
     void showErrorBox(const QString &text) override { errors << text; }
 };
 
-void BM_DrawAtLength(benchmark::State &state)
+// One Draw as the user makes it, by a click on the button.
+void clickDraw(TfrmMain &w) { QTest::mouseClick(w.btnDraw, Qt::LeftButton); }
+
+// A Draw, repeated on an emptied chart at the given Length.
+template <void (*draw)(TfrmMain &)>
+void drawRepeatedly(benchmark::State &state)
 {
     QuietWindow w;
     w.nioLen->setValue(double(state.range(0)));
@@ -38,11 +43,13 @@ void BM_DrawAtLength(benchmark::State &state)
     QCoreApplication::processEvents();
     for (auto _ : state) {
         w.rc->ClearGraf();
-        QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+        draw(w);
     }
     state.counters["items"] = double(w.rc->itemCount());
     state.counters["errors"] = double(w.errors.size());
 }
+
+void BM_DrawAtLength(benchmark::State &state) { drawRepeatedly<clickDraw>(state); }
 // 100000 cm is the longest Length measured: 2e8 items, about 5 GB.
 BENCHMARK(BM_DrawAtLength)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -65,22 +72,7 @@ void drawStoredPath(TfrmMain &w)
     w.rc->ShowGraf();
 }
 
-// A baseline Draw, repeated on an emptied chart at the given Length.
-template <void (*draw)(TfrmMain &)>
-void drawBaseline(benchmark::State &state)
-{
-    QuietWindow w;
-    w.nioLen->setValue(double(state.range(0)));
-    w.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        w.rc->ClearGraf();
-        draw(w);
-    }
-    state.counters["items"] = double(w.rc->itemCount());
-}
-
-void BM_DrawStoredPathBaseline(benchmark::State &state) { drawBaseline<drawStoredPath>(state); }
+void BM_DrawStoredPathBaseline(benchmark::State &state) { drawRepeatedly<drawStoredPath>(state); }
 BENCHMARK(BM_DrawStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The Draw as it was before streaming and the series cosine: every cosine
@@ -121,7 +113,7 @@ void drawWithCosl(TfrmMain &w)
     w.rc->ShowGraf();
 }
 
-void BM_DrawCoslStoredPathBaseline(benchmark::State &state) { drawBaseline<drawWithCosl>(state); }
+void BM_DrawCoslStoredPathBaseline(benchmark::State &state) { drawRepeatedly<drawWithCosl>(state); }
 BENCHMARK(BM_DrawCoslStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Resident set and its peak, in bytes; writing 5 to clear_refs starts a

@@ -494,3 +494,12 @@ stop_atspi_bus() {
     rw_stop "$RW_BUS_PID"
     RW_LAUNCHER_PID= RW_BUS_PID= RW_BUS=
 }
+
+# start_accessible_app: the program with its AT-SPI bridge on, talking to a
+# private accessibility bus started here; RW_BUS is that bus's address.
+start_accessible_app() {
+    start_atspi_bus
+    start_app QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0 \
+        "DBUS_SESSION_BUS_ADDRESS=$RW_BUS"
+    main_window "Nevik antenna shape designer"
+}

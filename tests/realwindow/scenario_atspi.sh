@@ -9,12 +9,8 @@ $python -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository im
     || skip "python3-gi with gir1.2-atspi-2.0 is not installed"
 
 start_display
-start_atspi_bus
+start_accessible_app
 bus=$RW_BUS
-
-start_app QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0 \
-    "DBUS_SESSION_BUS_ADDRESS=$bus"
-main_window "Nevik antenna shape designer"
 shot start >/dev/null
 
 # The reader prints "ok - ..." / "FAIL - ..." lines; its status says whether

@@ -9,11 +9,8 @@ mem_kb=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo)
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null || skip "python3-gi with Atspi is not installed"
 
 start_display
-start_atspi_bus
+start_accessible_app
 bus=$RW_BUS
-start_app QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0 \
-    "DBUS_SESSION_BUS_ADDRESS=$bus"
-main_window "Nevik antenna shape designer"
 
 click_at 236 530
 press_key End BackSpace BackSpace BackSpace BackSpace
