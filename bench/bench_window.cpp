@@ -2,6 +2,7 @@
 // painted picture, at the default element and at extreme Lengths.
 
 #include "Outline.h"
+#include "OutlineStream.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
 #include "Unit1.h"
@@ -33,7 +34,9 @@ protected:
 // One Draw as the user makes it, by a click on the button.
 void clickDraw(TfrmMain &w) { QTest::mouseClick(w.btnDraw, Qt::LeftButton); }
 
-// A Draw, repeated on an emptied chart at the given Length.
+// A Draw, repeated on an emptied chart at the given Length. Emptying the
+// chart (and giving the last Draw's memory back) is a Length edit's work,
+// not the Draw's, and is left out of the time.
 template <void (*draw)(TfrmMain &)>
 void drawRepeatedly(benchmark::State &state)
 {
@@ -42,7 +45,9 @@ void drawRepeatedly(benchmark::State &state)
     w.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
+        state.PauseTiming();
         w.rc->ClearGraf();
+        state.ResumeTiming();
         draw(w);
     }
     state.counters["items"] = double(w.rc->itemCount());
@@ -74,6 +79,29 @@ void drawStoredPath(TfrmMain &w)
 
 void BM_DrawStoredPathBaseline(benchmark::State &state) { drawRepeatedly<drawStoredPath>(state); }
 BENCHMARK(BM_DrawStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The streamed Draw that computes the lower run's cosines again instead of
+// reading the upper run back from the chart.
+struct RecomputingSink {
+    TRChart *chart;
+    void moveTo(nevik::Point p, bool startsRun)
+    {
+        chart->MoveTo(p.x, p.y);
+        if (startsRun)
+            chart->setDataColor(QColor(0, 0, 255));
+    }
+    void lineTo(nevik::Point p) { chart->DrawTo(p.x, p.y); }
+};
+
+void drawRecomputingLowerRun(TfrmMain &w)
+{
+    const std::size_t room = w.rc->itemCapacityLimit() - std::min(w.rc->itemCount(), w.rc->itemCapacityLimit());
+    nevik::StreamOutlinePath(w.nioDia->Value(), w.nioLen->Value(), room / 2, RecomputingSink{w.rc});
+    w.rc->ShowGraf();
+}
+
+void BM_DrawRecomputedLowerRunBaseline(benchmark::State &state) { drawRepeatedly<drawRecomputingLowerRun>(state); }
+BENCHMARK(BM_DrawRecomputedLowerRunBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The Draw as it was before streaming and the series cosine: every cosine
 // through cosl, the upper run kept whole, both runs then copied into the

@@ -5,19 +5,36 @@
 #include "TRChart.h"
 
 #include <QPlainTextEdit>
+#include <QPointF>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <stdexcept>
 
 void ChartOutline::moveTo(nevik::Point p, bool startsRun)
 {
     m_chart->MoveTo(p.x, p.y);
-    if (startsRun)
+    if (startsRun) {
         m_chart->setDataColor(m_colour);
+        if (!m_upperRun)
+            m_upperRun = m_chart->itemCount();
+    }
 }
 
 void ChartOutline::lineTo(nevik::Point p)
 {
     m_chart->DrawTo(p.x, p.y);
+}
+
+void ChartOutline::mirrorLines(std::size_t first, std::size_t count)
+{
+    if (!m_upperRun)
+        throw std::logic_error("ChartOutline: a run is mirrored before it was drawn");
+    const std::size_t from = *m_upperRun + first;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const QPointF p = m_chart->itemPoint(i);
+        m_chart->DrawTo(p.x(), -p.y());
+    }
 }
 
 void ChartOutline::progress(double done)

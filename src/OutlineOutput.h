@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 class LongWork;
@@ -15,19 +17,23 @@ class QPlainTextEdit;
 class TRChart;
 
 // Each pen move becomes MoveTo, each line DrawTo; the pen move that opens a
-// run sets the outline's colour for the items after it.
+// run sets the outline's colour for the items after it. The lower run is
+// read back from the chart's list, where the upper run already is, rather
+// than computed again.
 class ChartOutline {
 public:
     ChartOutline(TRChart *chart, QColor colour, LongWork *work)
         : m_chart(chart), m_colour(colour), m_work(work) {}
     void moveTo(nevik::Point p, bool startsRun);
     void lineTo(nevik::Point p);
+    void mirrorLines(std::size_t first, std::size_t count);
     void progress(double done);
 
 private:
     TRChart *m_chart;
     QColor m_colour;
     LongWork *m_work;
+    std::optional<std::size_t> m_upperRun; // the chart's index of the upper run's first line
 };
 
 // Lines for the end of the memo, each with its line break. They reach the

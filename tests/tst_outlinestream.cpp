@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 using nevik::Extended;
@@ -24,6 +25,8 @@ class tst_OutlineStream : public QObject {
 private slots:
     void streamedPathIsThePath_data();
     void streamedPathIsThePath();
+    void mirroredLowerRunIsThePath_data();
+    void mirroredLowerRunIsThePath();
     void streamedRowsAreTheRows_data();
     void streamedRowsAreTheRows();
     void inputFaultsComeBeforeRefusal_data();
@@ -53,6 +56,28 @@ struct StepRecorder {
 
 struct ProgressRecorder : StepRecorder {
     void progress(double done) { progressed(done); }
+};
+
+// Keeps the steps and mirrors the lower run from them, as the chart does.
+struct MirroringRecorder : ProgressRecorder {
+    std::optional<std::size_t> upperRun;
+    std::size_t mirrorCalls = 0;
+
+    void moveTo(Point p, bool startsRun)
+    {
+        StepRecorder::moveTo(p, startsRun);
+        if (startsRun && !upperRun)
+            upperRun = steps.size();
+    }
+    void mirrorLines(std::size_t first, std::size_t count)
+    {
+        ++mirrorCalls;
+        for (std::size_t i = *upperRun + first; i < *upperRun + first + count; ++i) {
+            const nevik::PathStep upper = steps.at(i);
+            QVERIFY(upper.kind == StepKind::LineTo);
+            lineTo({upper.point.x, -upper.point.y});
+        }
+    }
 };
 
 static void lengthCases()
@@ -94,6 +119,34 @@ void tst_OutlineStream::streamedPathIsThePath()
                      && std::memcmp(&got.point, &want.point, sizeof(Point)) == 0,
                  qPrintable(QString("step %1").arg(i)));
     }
+}
+
+void tst_OutlineStream::mirroredLowerRunIsThePath_data()
+{
+    lengthCases();
+}
+
+// A sink that mirrors the lower run gets the same steps, bit for bit, and
+// progress that still rises to the end.
+void tst_OutlineStream::mirroredLowerRunIsThePath()
+{
+    QFETCH(Extended, D);
+    QFETCH(Extended, L);
+    const nevik::Path path = nevik::OutlinePath(D, L);
+    MirroringRecorder mirrored;
+    nevik::StreamOutlinePath(D, L, nevik::Unlimited, mirrored);
+    QCOMPARE(mirrored.steps.size(), path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const nevik::PathStep want = path[i];
+        const nevik::PathStep &got = mirrored.steps[i];
+        QVERIFY2(got.kind == want.kind && got.startsRun == want.startsRun
+                     && std::memcmp(&got.point, &want.point, sizeof(Point)) == 0,
+                 qPrintable(QString("step %1").arg(i)));
+    }
+    QCOMPARE(mirrored.mirrorCalls > 0, !path.upperRun().empty());
+    QVERIFY(std::is_sorted(mirrored.done.begin(), mirrored.done.end()));
+    if (path.upperRun().size() > 1024)
+        QCOMPARE(mirrored.done.back(), 1.0);
 }
 
 void tst_OutlineStream::streamedRowsAreTheRows_data()

@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <clocale>
+#include <cstring>
 #include <optional>
 
 // The window with its dialogs answered by the test.
@@ -85,6 +86,8 @@ private slots:
     void controlGeometry();
     void tabOrder();
     void drawAppendsFullOutline();
+    void drawListsThePath_data();
+    void drawListsThePath();
     void drawFaults_data();
     void drawFaults();
     void drawBeyondChartMemory();
@@ -275,6 +278,49 @@ void tst_Window::drawAppendsFullOutline()
     QCOMPARE(w.rc->itemCount(), 2 * one);
     QCOMPARE(w.rc->DataColor(), QColor(0, 0, 255));
     QVERIFY(w.errors.isEmpty());
+}
+
+void tst_Window::drawListsThePath_data()
+{
+    QTest::addColumn<QString>("diameter");
+    QTest::addColumn<QString>("length");
+    QTest::newRow("defaults") << "15" << "30";
+    QTest::newRow("length 30.6") << "15" << "30.6";
+    QTest::newRow("diameter 60") << "60" << "30";
+    QTest::newRow("diameter beyond twice the length") << "70" << "30";
+    QTest::newRow("negative diameter") << "-15" << "30";
+    QTest::newRow("zero diameter") << "0" << "3";
+    QTest::newRow("negative length") << "15" << "-5";
+    QTest::newRow("length 1000") << "15" << "1000";
+}
+
+// What a Draw puts in the chart's list is the outline's path, step for step
+// and bit for bit (the sign of a zero included), in the outline's colour
+// from each run's opening pen move on.
+void tst_Window::drawListsThePath()
+{
+    QFETCH(QString, diameter);
+    QFETCH(QString, length);
+    TestWindow w;
+    w.nioDia->setText(diameter);
+    w.nioLen->setText(length);
+    w.rc->ClearGraf();
+    QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+    QVERIFY(w.errors.isEmpty());
+
+    const nevik::Path path = nevik::OutlinePath(w.nioDia->Value(), w.nioLen->Value());
+    QCOMPARE(w.rc->itemCount(), path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const nevik::PathStep step = path[i];
+        const QPointF got = w.rc->itemPoint(i);
+        const double x = got.x(), y = got.y();
+        QVERIFY2(w.rc->itemIsLine(i) == (step.kind == nevik::StepKind::LineTo)
+                     && std::memcmp(&x, &step.point.x, sizeof x) == 0
+                     && std::memcmp(&y, &step.point.y, sizeof y) == 0,
+                 qPrintable(QString("item %1").arg(i)));
+    }
+    QCOMPARE(w.rc->DataColor(), QColor(0, 0, 255));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, w.rc->itemPoint(path.size()));
 }
 
 void tst_Window::drawFaults_data()

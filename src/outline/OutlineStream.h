@@ -12,6 +12,7 @@
 #include "Outline.h"
 #include "TaperCosine.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -56,6 +57,9 @@ void reportProgress(Consumer &c, double done)
         c.progress(done);
 }
 
+template <class Sink>
+concept MirrorsLines = requires(Sink &s, std::size_t n) { s.mirrorLines(n, n); };
+
 // The samples after the first, from x while Round(L) > x: each drawn one
 // goes to draw(x, y). Past the meeting point the taper only falls (the angle
 // stays within 180 degrees, as Round(L) <= 2L) while the chamfer rises 0.001
@@ -88,9 +92,16 @@ double restOfRun(double x, bool drawn, std::int64_t bound, Extended R, Extended 
 
 // The steps of OutlinePath(D, L, maxRunPoints), in order, to
 // sink.moveTo(Point, bool startsRun) and sink.lineTo(Point). Holds nothing
-// but the current sample: the lower run's cosines are computed again rather
-// than kept. A run certain not to fit is refused with std::bad_alloc after
-// the opening pen move, once the inputs have shown they raise no fault.
+// but the current sample. A run certain not to fit is refused with
+// std::bad_alloc after the opening pen move, once the inputs have shown they
+// raise no fault.
+//
+// The lower run is the upper one with every y negated. A sink that keeps
+// what it was handed may offer sink.mirrorLines(first, count): hand on, in
+// order, a line to (x, -y) for each of the upper run's lines first ..
+// first + count - 1 (numbered from 0 in the order they came). It is then
+// called in slices, with progress between them, instead of the lower run's
+// cosines being computed again.
 template <class Sink>
 void StreamOutlinePath(Extended D, Extended L, std::size_t maxRunPoints, Sink &&sink)
 {
@@ -135,11 +146,20 @@ void StreamOutlinePath(Extended D, Extended L, std::size_t maxRunPoints, Sink &&
     // and the strict test mirrors. The same samples decide the same way.
     sink.moveTo(Point{0.0, -radius}, true);
     const double half = endX / ticks;
-    const auto drawLower = [&](double x, double y) { sink.lineTo(Point{x, -y}); };
-    if (drawn0)
-        drawLower(0.0, y0);
-    restOfRun(x1, drawn0, bound, R, L, drawLower,
-              [&](double x) { reportProgress(sink, half + (1 - half) * (x / endX)); });
+    if constexpr (MirrorsLines<Sink>) {
+        for (std::size_t first = 0; first < points;) {
+            const std::size_t count = std::min<std::size_t>(points - first, SamplesPerProgress);
+            sink.mirrorLines(first, count);
+            first += count;
+            reportProgress(sink, half + (1 - half) * (double(first) / double(points)));
+        }
+    } else {
+        const auto drawLower = [&](double x, double y) { sink.lineTo(Point{x, -y}); };
+        if (drawn0)
+            drawLower(0.0, y0);
+        restOfRun(x1, drawn0, bound, R, L, drawLower,
+                  [&](double x) { reportProgress(sink, half + (1 - half) * (x / endX)); });
+    }
 
     if (points == 0)
         return;

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -147,6 +148,21 @@ void TRChart::ClearGraf()
 }
 
 std::size_t TRChart::itemCount() const { return m_store.size(); }
+
+QPointF TRChart::itemPoint(std::size_t i) const
+{
+    if (i >= m_store.size())
+        throw std::out_of_range("TRChart::itemPoint: no such item");
+    const chart::Point &p = m_store.point(i);
+    return {p.x, p.y};
+}
+
+bool TRChart::itemIsLine(std::size_t i) const
+{
+    if (i >= m_store.size())
+        throw std::out_of_range("TRChart::itemIsLine: no such item");
+    return m_store.isLine(i);
+}
 std::size_t TRChart::itemCapacityLimit() const { return m_store.limit(); }
 void TRChart::setItemCapacityLimit(std::size_t items) { m_store.setLimit(items); }
 std::size_t TRChart::listMemoryBytes() const { return m_store.memoryBytes(); }

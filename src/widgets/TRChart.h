@@ -16,6 +16,7 @@
 #include "ChartStore.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QWidget>
 
 #include <cstddef>
@@ -103,6 +104,10 @@ public:
     void ShowGraf();
     void ClearGraf();
     std::size_t itemCount() const;
+    // Item i's point in data units, as it was appended, and whether it is a
+    // line (else a pen move); both throw std::out_of_range past the end.
+    QPointF itemPoint(std::size_t i) const;
+    bool itemIsLine(std::size_t i) const;
 
     // The list refuses to grow beyond this many items. The default is a
     // quarter of the physical memory.
