@@ -8,6 +8,13 @@
 // The time is to the end of the chart's last paint (for the copy: to the
 // image on the clipboard), as a person sees it; idle_ms is to the moment the
 // program is idle again, which includes giving an erased list's memory back.
+//
+// Before each act both windows have pressed Draw as often: the window with
+// one outline presses the rest in a window of its own. A keystroke after one
+// Draw finds its own code and data still in the caches from the keystrokes
+// that set the scene; after fifty Draws it finds them cold, whatever the
+// list holds. vs_one_outline_warm compares with a one-outline window that
+// pressed Draw just once, as a person who draws once and types does.
 
 #include "TNumIO2.h"
 #include "TRChart.h"
@@ -134,10 +141,18 @@ struct Timing {
     double idleMs;
 };
 
-Timing timedAct(QuietWindow &w, PaintClock &clock, const Interaction &how, int outlines, bool first)
+// `elsewhere`, when given, presses Draw `presses` times in another window
+// each time the scene is set.
+Timing timedAct(QuietWindow &w, PaintClock &clock, const Interaction &how, int outlines, bool first,
+                QuietWindow *elsewhere = nullptr, int presses = 0)
 {
-    if (first || !how.keepsList)
+    if (first || !how.keepsList) {
         how.prepare(w, outlines);
+        if (elsewhere) {
+            elsewhere->rc->ClearGraf();
+            drawOutlines(*elsewhere, presses);
+        }
+    }
     const auto t0 = Clock::now();
     clock.lastEnd = t0;
     how.act(w);
@@ -155,51 +170,74 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Median of a few acts in a fresh window with the chart as `naive` says.
-Timing reference(const Interaction &how, int outlines, bool naive, int runs)
-{
+// A window shown with its chart empty, its paints timed.
+struct Scene {
     QuietWindow w;
-    w.show();
-    settle();
-    PaintClock clock(w.rc);
-    w.rc->setNaiveRendering(naive);
-    w.rc->ClearGraf();
+    PaintClock clock{w.rc};
+    bool first = true;
+
+    explicit Scene(bool naive)
+    {
+        w.show();
+        settle();
+        w.rc->setNaiveRendering(naive);
+        w.rc->ClearGraf();
+    }
+    Timing act(const Interaction &how, int outlines, QuietWindow *elsewhere = nullptr, int presses = 0)
+    {
+        const Timing t = timedAct(w, clock, how, outlines, first, elsewhere, presses);
+        first = false;
+        return t;
+    }
+};
+
+// Median of a few acts in a fresh window with the chart in naive rendering.
+Timing naiveReference(const Interaction &how, int outlines, int runs)
+{
+    Scene naive(true);
     std::vector<double> picture, idle;
     for (int i = 0; i < runs; ++i) {
-        const Timing t = timedAct(w, clock, how, outlines, i == 0);
+        const Timing t = naive.act(how, outlines);
         picture.push_back(t.pictureMs);
         idle.push_back(t.idleMs);
     }
     return {median(picture), median(idle)};
 }
 
+// Each iteration acts once on each window, in turns, so that they see the
+// same machine: a sub-millisecond act measured in separate stretches of
+// time differs by more than the list's size makes it differ.
 void measure(benchmark::State &state, const Interaction &how)
 {
     const int outlines = int(state.range(0));
-    const Timing naive = reference(how, outlines, true, 3);
-    const Timing oneOutline = reference(how, 1, false, 9);
+    const Timing naive = naiveReference(how, outlines, 3);
 
-    QuietWindow w;
-    w.show();
-    settle();
-    PaintClock clock(w.rc);
-    w.rc->ClearGraf();
-    std::vector<double> picture, idle;
+    Scene one(false);
+    Scene oneWarm(false);
+    Scene many(false);
+    Scene elsewhere(false);
+    std::vector<double> picture, idle, onePicture, oneIdle, warmPicture;
     for (auto _ : state) {
-        const Timing t = timedAct(w, clock, how, outlines, picture.empty());
+        const Timing base = one.act(how, 1, &elsewhere.w, outlines - 1);
+        onePicture.push_back(base.pictureMs);
+        oneIdle.push_back(base.idleMs);
+        warmPicture.push_back(oneWarm.act(how, 1).pictureMs);
+        const Timing t = many.act(how, outlines);
         picture.push_back(t.pictureMs);
         idle.push_back(t.idleMs);
         state.SetIterationTime(t.pictureMs / 1000);
     }
     const double m = median(picture);
+    const double m1 = median(onePicture);
     state.counters["median_ms"] = m;
     state.counters["idle_ms"] = median(idle);
     state.counters["naive_ms"] = naive.pictureMs;
     state.counters["vs_naive"] = m / naive.pictureMs;
-    state.counters["one_outline_ms"] = oneOutline.pictureMs;
-    state.counters["vs_one_outline"] = m / oneOutline.pictureMs;
-    state.counters["one_outline_idle_ms"] = oneOutline.idleMs;
-    state.counters["errors"] = double(w.errors.size());
+    state.counters["one_outline_ms"] = m1;
+    state.counters["vs_one_outline"] = m / m1;
+    state.counters["one_outline_idle_ms"] = median(oneIdle);
+    state.counters["vs_one_outline_warm"] = m / median(warmPicture);
+    state.counters["errors"] = double(many.w.errors.size() + one.w.errors.size());
 }
 
 void BM_LengthKeystroke(benchmark::State &state) { measure(state, LengthKey); }
@@ -213,7 +251,7 @@ void BM_ClipboardCopy(benchmark::State &state) { measure(state, ClipboardCopy); 
     BENCHMARK(bm)->ArgName("outlines")->Arg(1)->Arg(10)->Arg(50)->Iterations(iterations)->UseManualTime() \
         ->Unit(benchmark::kMillisecond)
 
-NEVIK_INTERACTION(BM_LengthKeystroke, 10);
-NEVIK_INTERACTION(BM_DiameterKeystroke, 10);
-NEVIK_INTERACTION(BM_GridToggle, 20);
-NEVIK_INTERACTION(BM_ClipboardCopy, 20);
+NEVIK_INTERACTION(BM_LengthKeystroke, 21);
+NEVIK_INTERACTION(BM_DiameterKeystroke, 21);
+NEVIK_INTERACTION(BM_GridToggle, 41);
+NEVIK_INTERACTION(BM_ClipboardCopy, 41);
