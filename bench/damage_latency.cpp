@@ -1,21 +1,29 @@
-// damage_latency WINDOW [QUIET_MS]: times, from outside the program, what a
-// person waits for in a real window: from a synthetic key (XTEST)
-// to the window's last damage (DAMAGE). The end is found as a window manager
-// finds a program busy: a ping (_NET_WM_PING) sent after the input is
-// answered once the input's handler has run; damage that comes within
-// QUIET_MS (default 100) of the answer or of the damage before it counts
-// too. The X server sees the picture change as a person would.
+// damage_latency WINDOW [SETTLE_MS]: times, from outside the program, what a
+// person waits for in a real window: from a synthetic key (XTEST) to the
+// last damage (DAMAGE) of the part of the window to watch. The program
+// counts as done when that part has had no damage for SETTLE_MS (default
+// 1000), longer than any handler timed here takes; a timed key also waits
+// for that before it is pressed. The part is named with the key, so that a
+// field's blinking caret elsewhere never counts. The X server sees the
+// picture change as a person would.
 //
 // Commands on standard input, one a line:
 //   key KEY [N]         N presses of the key: an X keysym name (5, End,
 //                       Return, ...), "shift+" before it for a shifted key
-//   time LABEL key KEY  one press; prints "LABEL MS" on standard output
+//   time LABEL key KEY [X Y W H]
+//                       one press, watching the window's part X, Y, W, H
+//                       (all of it without them); prints "LABEL MS" on
+//                       standard output, the longer of the waits after the
+//                       press and after the release (a button acts on the
+//                       press of Return, a check box on the release of
+//                       Space), or "LABEL none"
 //
-// Keys only: XTEST button events sent back to back on one connection were
-// seen to reach a Qt window's handler only with the next input, which would
-// time the wrong thing; the window's buttons all answer keys.
-// After each command it waits until the program is idle. A timed input that
-// damages nothing prints "LABEL none".
+// Two things seen with Qt 6.4 under Xvfb shape this. A key edge may reach
+// its handler only when a later event arrives, so every edge is followed by
+// a ping (_NET_WM_PING) that is that event. And the program answers the
+// ping before the queued key's handler has run, so the answer does not say
+// the work is done; the settle time does. XTEST clicks sent back to back
+// reached the Draw button's handler only with the next input, so keys only.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -25,7 +33,6 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,29 +52,33 @@ struct Session {
     int damageEvent = 0;
     Atom protocols = 0;
     Atom ping = 0;
-    unsigned long stamp = 0;
-    bool answered = false;
-    Ms quiet{100};
+    Ms settle{1000};
+    // The part of the window whose damage counts; all of it when empty.
+    int rx = 0, ry = 0, rw = 0, rh = 0;
 
-    // Reads what has come in; the time of the last damage, if any.
+    bool counts(const XRectangle &a) const
+    {
+        if (rw <= 0 || rh <= 0)
+            return true;
+        return a.x < rx + rw && rx < a.x + a.width && a.y < ry + rh && ry < a.y + a.height;
+    }
+
+    // Reads what has come in; the time of the last damage that counts.
     std::optional<Clock::time_point> drain()
     {
         std::optional<Clock::time_point> last;
         while (XPending(dpy) > 0) {
             XEvent e;
             XNextEvent(dpy, &e);
-            if (e.type == damageEvent + XDamageNotify)
+            if (e.type == damageEvent + XDamageNotify
+                && counts(reinterpret_cast<const XDamageNotifyEvent &>(e).area))
                 last = Clock::now();
-            else if (e.type == ClientMessage && e.xclient.message_type == protocols
-                     && Atom(e.xclient.data.l[0]) == ping && (unsigned long)(e.xclient.data.l[1]) == stamp)
-                answered = true;
         }
         return last;
     }
 
-    // Asks the program, as a window manager does, to answer once it has
-    // handled everything sent before: the input's handler has then run.
-    void sendPing()
+    // An event for the program to handle, as a window manager's ping is.
+    void wake()
     {
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -75,31 +86,20 @@ struct Session {
         e.xclient.message_type = protocols;
         e.xclient.format = 32;
         e.xclient.data.l[0] = long(ping);
-        e.xclient.data.l[1] = long(++stamp);
         e.xclient.data.l[2] = long(window);
-        answered = false;
         XSendEvent(dpy, window, False, NoEventMask, &e);
         XFlush(dpy);
     }
 
-    // Waits for the program's answer to a ping sent after the input (up to
-    // `limit`), then until no damage has come for `quiet`, as a paint the
-    // handler left for later still counts. Returns the last damage's time.
-    std::optional<Clock::time_point> waitIdle(Ms limit, Ms quiet)
+    // Waits until no damage has come for `quiet`; the last damage's time.
+    std::optional<Clock::time_point> waitQuiet(Ms quiet)
     {
         std::optional<Clock::time_point> last;
-        std::optional<Clock::time_point> answer;
-        sendPing();
-        const auto start = Clock::now();
+        auto since = Clock::now();
         for (;;) {
             if (auto t = drain())
-                last = t;
-            const auto now = Clock::now();
-            if (answered && !answer)
-                answer = now;
-            Ms left = limit - Ms(now - start);
-            if (answer)
-                left = quiet - Ms(now - std::max(*answer, last.value_or(*answer)));
+                last = since = *t;
+            const Ms left = quiet - Ms(Clock::now() - since);
             if (left <= Ms(0))
                 return last;
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
@@ -124,7 +124,7 @@ struct Session {
         XTestFakeKeyEvent(dpy, code, press, CurrentTime);
         if (shifted && !press)
             XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
-        XFlush(dpy);
+        wake();
         return true;
     }
 };
@@ -134,13 +134,13 @@ struct Session {
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: damage_latency WINDOW [QUIET_MS]\n");
+        std::fprintf(stderr, "usage: damage_latency WINDOW [SETTLE_MS]\n");
         return 2;
     }
     Session s;
     s.window = Window(std::strtoul(argv[1], nullptr, 0));
     if (argc > 2)
-        s.quiet = Ms(std::atof(argv[2]));
+        s.settle = Ms(std::atof(argv[2]));
     s.dpy = XOpenDisplay(nullptr);
     if (!s.dpy) {
         std::fprintf(stderr, "damage_latency: cannot open the display\n");
@@ -154,66 +154,64 @@ int main(int argc, char **argv)
     }
     s.protocols = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
     s.ping = XInternAtom(s.dpy, "_NET_WM_PING", False);
-    // The program answers a ping on the root window, to whoever listens
-    // there for structure changes.
-    XSelectInput(s.dpy, DefaultRootWindow(s.dpy), StructureNotifyMask | SubstructureNotifyMask);
     XDamageCreate(s.dpy, s.window, XDamageReportRawRectangles);
+    // A key held while the program works must not repeat.
+    XAutoRepeatOff(s.dpy);
     XSync(s.dpy, False);
-    s.waitIdle(Ms(10000), s.quiet);
 
+    // Untimed keys need no more than their order: the program takes them in
+    // turn. A short pause after each keeps its queue short.
+    const Ms between(20);
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream in(line);
-        std::string word, label;
+        std::string word, label, name;
         in >> word;
         if (word.empty())
             continue;
         const bool timed = word == "time";
         if (timed)
             in >> label >> word;
+        in >> name;
         int repeat = 1;
-        s.drain();
+        if (timed) {
+            s.rx = s.ry = s.rw = s.rh = 0;
+            in >> s.rx >> s.ry >> s.rw >> s.rh;
+        } else if (!(in >> repeat)) {
+            repeat = 1;
+        }
         if (word != "key") {
             std::fprintf(stderr, "damage_latency: unknown command: %s\n", line.c_str());
+            XAutoRepeatOn(s.dpy);
             return 1;
         }
-        std::string name;
-        in >> name;
-        if (!(in >> repeat) || timed)
-            repeat = 1;
-        // Untimed keys only need the program idle before the next.
-        const Ms quiet = timed ? s.quiet : Ms(20);
+        if (timed)
+            s.waitQuiet(s.settle);
+        std::optional<Ms> longest;
         for (int i = 0; i < repeat; ++i) {
-            // The press and the release each wait for the program to be
-            // idle; the time is the longer of the two waits, from the edge
-            // to the last damage it brought (a button acts on the press of
-            // Return, a check box on the release of Space). Qt under Xvfb was
-            // seen to handle a key edge only when a later event came: the
-            // ping is that event, sent at once.
-            std::optional<Ms> longest;
             for (const bool press : {true, false}) {
                 const auto t0 = Clock::now();
                 if (!s.key(name, press)) {
                     std::fprintf(stderr, "damage_latency: no key %s\n", name.c_str());
+                    XAutoRepeatOn(s.dpy);
                     return 1;
                 }
-                const auto last = s.waitIdle(Ms(60000), quiet);
-                if (!s.answered) {
-                    std::fprintf(stderr, "damage_latency: no answer from the program within a minute\n");
-                    return 1;
-                }
+                const auto last = s.waitQuiet(timed ? s.settle : between);
                 if (last && (!longest || Ms(*last - t0) > *longest))
                     longest = Ms(*last - t0);
             }
-            if (timed) {
-                if (longest)
-                    std::printf("%s %.3f\n", label.c_str(), longest->count());
-                else
-                    std::printf("%s none\n", label.c_str());
-                std::fflush(stdout);
-            }
+        }
+        if (timed) {
+            if (longest)
+                std::printf("%s %.3f\n", label.c_str(), longest->count());
+            else
+                std::printf("%s none\n", label.c_str());
+            std::fflush(stdout);
+            s.rx = s.ry = s.rw = s.rh = 0;
         }
     }
+    s.waitQuiet(s.settle);
+    XAutoRepeatOn(s.dpy);
     XCloseDisplay(s.dpy);
     return 0;
 }
