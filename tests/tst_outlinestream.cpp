@@ -98,6 +98,20 @@ static void lengthCases()
     QTest::newRow("early meeting, long") << Extended(2e9L) << Extended(1e5L);
 }
 
+// The first of `steps` that is not the path's step, bit for bit (the sign
+// of a zero included); -1 when all of them are.
+static long long firstDifference(const std::vector<nevik::PathStep> &steps, const nevik::Path &path)
+{
+    for (std::size_t i = 0; i < steps.size() && i < path.size(); ++i) {
+        const nevik::PathStep want = path[i];
+        const nevik::PathStep &got = steps[i];
+        if (got.kind != want.kind || got.startsRun != want.startsRun
+            || std::memcmp(&got.point, &want.point, sizeof(Point)) != 0)
+            return static_cast<long long>(i);
+    }
+    return -1;
+}
+
 void tst_OutlineStream::streamedPathIsThePath_data()
 {
     lengthCases();
@@ -111,14 +125,7 @@ void tst_OutlineStream::streamedPathIsThePath()
     StepRecorder streamed;
     nevik::StreamOutlinePath(D, L, nevik::Unlimited, streamed);
     QCOMPARE(streamed.steps.size(), path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        // Bit for bit, the sign of a zero included.
-        const nevik::PathStep want = path[i];
-        const nevik::PathStep &got = streamed.steps[i];
-        QVERIFY2(got.kind == want.kind && got.startsRun == want.startsRun
-                     && std::memcmp(&got.point, &want.point, sizeof(Point)) == 0,
-                 qPrintable(QString("step %1").arg(i)));
-    }
+    QCOMPARE(firstDifference(streamed.steps, path), -1);
 }
 
 void tst_OutlineStream::mirroredLowerRunIsThePath_data()
@@ -136,13 +143,7 @@ void tst_OutlineStream::mirroredLowerRunIsThePath()
     MirroringRecorder mirrored;
     nevik::StreamOutlinePath(D, L, nevik::Unlimited, mirrored);
     QCOMPARE(mirrored.steps.size(), path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const nevik::PathStep want = path[i];
-        const nevik::PathStep &got = mirrored.steps[i];
-        QVERIFY2(got.kind == want.kind && got.startsRun == want.startsRun
-                     && std::memcmp(&got.point, &want.point, sizeof(Point)) == 0,
-                 qPrintable(QString("step %1").arg(i)));
-    }
+    QCOMPARE(firstDifference(mirrored.steps, path), -1);
     QCOMPARE(mirrored.mirrorCalls > 0, !path.upperRun().empty());
     QVERIFY(std::is_sorted(mirrored.done.begin(), mirrored.done.end()));
     if (path.upperRun().size() > 1024)
