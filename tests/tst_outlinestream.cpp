@@ -25,8 +25,6 @@ class tst_OutlineStream : public QObject {
 private slots:
     void streamedPathIsThePath_data();
     void streamedPathIsThePath();
-    void mirroredLowerRunIsThePath_data();
-    void mirroredLowerRunIsThePath();
     void streamedRowsAreTheRows_data();
     void streamedRowsAreTheRows();
     void inputFaultsComeBeforeRefusal_data();
@@ -126,20 +124,9 @@ void tst_OutlineStream::streamedPathIsThePath()
     nevik::StreamOutlinePath(D, L, nevik::Unlimited, streamed);
     QCOMPARE(streamed.steps.size(), path.size());
     QCOMPARE(firstDifference(streamed.steps, path), -1);
-}
 
-void tst_OutlineStream::mirroredLowerRunIsThePath_data()
-{
-    lengthCases();
-}
-
-// A sink that mirrors the lower run gets the same steps, bit for bit, and
-// progress that still rises to the end.
-void tst_OutlineStream::mirroredLowerRunIsThePath()
-{
-    QFETCH(Extended, D);
-    QFETCH(Extended, L);
-    const nevik::Path path = nevik::OutlinePath(D, L);
+    // A sink that mirrors the lower run gets the same steps, and progress
+    // that still rises to the end.
     MirroringRecorder mirrored;
     nevik::StreamOutlinePath(D, L, nevik::Unlimited, mirrored);
     QCOMPARE(mirrored.steps.size(), path.size());
