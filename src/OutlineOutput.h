@@ -19,7 +19,7 @@ class TRChart;
 // Each pen move becomes MoveTo, each line DrawTo; the pen move that opens a
 // run sets the outline's colour for the items after it. The lower run is
 // read back from the chart's list, where the upper run already is, rather
-// than computed again.
+// than computed again. One ChartOutline serves one Draw.
 class ChartOutline {
 public:
     ChartOutline(TRChart *chart, QColor colour, LongWork *work)

@@ -213,11 +213,17 @@ void tst_OutlineStream::streamedProgressRises()
     QVERIFY(path.done.back() <= 1);
     QVERIFY(path.done.back() > 0.99);
 
-    // A consumer's own exception ends the stream there.
+    // A consumer's own exception ends the stream there, in the lower run
+    // too when the consumer mirrors it.
     StepRecorder stopped;
     stopped.stopAfter = 5;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, nevik::StreamOutlinePath(15, 30, nevik::Unlimited, stopped));
     QCOMPARE(stopped.steps.size(), std::size_t(5));
+    MirroringRecorder mirrorStopped;
+    mirrorStopped.stopAfter = nevik::OutlinePath(15, 30).upperRun().size() + 100;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             nevik::StreamOutlinePath(15, 30, nevik::Unlimited, mirrorStopped));
+    QCOMPARE(mirrorStopped.steps.size(), mirrorStopped.stopAfter);
 }
 
 // Every sample of the upper run and every row, each with its own

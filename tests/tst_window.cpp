@@ -90,6 +90,7 @@ private slots:
     void drawListsThePath();
     void drawFaults_data();
     void drawFaults();
+    void drawBeyondChartMemory_data();
     void drawBeyondChartMemory();
     void gridSwitch();
     void pointerReadout();
@@ -294,9 +295,9 @@ void tst_Window::drawListsThePath_data()
     QTest::newRow("length 1000") << "15" << "1000";
 }
 
-// What a Draw puts in the chart's list is the outline's path, step for step
-// and bit for bit (the sign of a zero included), in the outline's colour
-// from each run's opening pen move on.
+// What a Draw appends to the chart's list is the outline's path, step for
+// step and bit for bit (the sign of a zero included), after whatever the
+// list held; the chart is left in the outline's colour.
 void tst_Window::drawListsThePath()
 {
     QFETCH(QString, diameter);
@@ -305,22 +306,27 @@ void tst_Window::drawListsThePath()
     w.nioDia->setText(diameter);
     w.nioLen->setText(length);
     w.rc->ClearGraf();
+    w.rc->MoveTo(1, 2);
+    w.rc->DrawTo(3, 4);
+    w.rc->DrawTo(5, 6);
+    const std::size_t before = w.rc->itemCount();
     QTest::mouseClick(w.btnDraw, Qt::LeftButton);
     QVERIFY(w.errors.isEmpty());
 
     const nevik::Path path = nevik::OutlinePath(w.nioDia->Value(), w.nioLen->Value());
-    QCOMPARE(w.rc->itemCount(), path.size());
+    QCOMPARE(w.rc->itemCount(), before + path.size());
+    QCOMPARE(w.rc->itemPoint(before - 1), QPointF(5, 6));
     for (std::size_t i = 0; i < path.size(); ++i) {
         const nevik::PathStep step = path[i];
-        const QPointF got = w.rc->itemPoint(i);
+        const QPointF got = w.rc->itemPoint(before + i);
         const double x = got.x(), y = got.y();
-        QVERIFY2(w.rc->itemIsLine(i) == (step.kind == nevik::StepKind::LineTo)
+        QVERIFY2(w.rc->itemIsLine(before + i) == (step.kind == nevik::StepKind::LineTo)
                      && std::memcmp(&x, &step.point.x, sizeof x) == 0
                      && std::memcmp(&y, &step.point.y, sizeof y) == 0,
                  qPrintable(QString("item %1").arg(i)));
     }
     QCOMPARE(w.rc->DataColor(), QColor(0, 0, 255));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, w.rc->itemPoint(path.size()));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, w.rc->itemPoint(before + path.size()));
 }
 
 void tst_Window::drawFaults_data()
@@ -353,19 +359,37 @@ void tst_Window::drawFaults()
     QCOMPARE(w.nioLengde->text(), lengthShown);
 }
 
+void tst_Window::drawBeyondChartMemory_data()
+{
+    // A run that cannot fit is refused after the opening pen move; one that
+    // fits while the whole outline does not fills the list to the brim in
+    // the lower run, which is read back from the list.
+    const std::size_t upper = nevik::OutlinePath(15, 30).upperRun().size();
+    QTest::addColumn<qulonglong>("room");
+    QTest::addColumn<qulonglong>("added");
+    QTest::newRow("refused before the upper run") << qulonglong(1000) << qulonglong(1);
+    QTest::newRow("full in the lower run") << qulonglong(2 * upper) << qulonglong(2 * upper);
+}
+
 void tst_Window::drawBeyondChartMemory()
 {
+    QFETCH(qulonglong, room);
+    QFETCH(qulonglong, added);
     TestWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const std::size_t one = w.rc->itemCount();
-    w.rc->setItemCapacityLimit(one + 1000);
+    w.rc->setItemCapacityLimit(one + room);
     QTest::mouseClick(w.btnDraw, Qt::LeftButton);
     QCOMPARE(w.errors, QStringList{"Out of memory."});
-    // The items that fitted stay, the first outline is untouched, and the
-    // program goes on: a grid switch still repaints.
-    QVERIFY(w.rc->itemCount() <= one + 1000);
-    QVERIFY(w.rc->itemCount() > one);
+    // The items that fitted stay, and are the path's; the first outline is
+    // untouched, and the program goes on: a grid switch still repaints.
+    QCOMPARE(w.rc->itemCount(), one + added);
+    const nevik::Path path = nevik::OutlinePath(15, 30);
+    for (std::size_t i = 0; i < added; ++i) {
+        const QPointF got = w.rc->itemPoint(one + i);
+        QVERIFY2(got == QPointF(path[i].point.x, path[i].point.y), qPrintable(QString("item %1").arg(i)));
+    }
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
     QCOMPARE(w.rc->GridStyle(), gsDotLines);
     QCOMPARE(w.errors.size(), 1);
