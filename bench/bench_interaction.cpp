@@ -206,7 +206,8 @@ Timing naiveReference(const Interaction &how, int outlines, int runs)
 
 // Each iteration acts once on each window, in turns, so that they see the
 // same machine: a sub-millisecond act measured in separate stretches of
-// time differs by more than the list's size makes it differ.
+// time differs by more than the list's size makes it differ. (The naive
+// chart, hundreds of times slower, needs no such care.)
 void measure(benchmark::State &state, const Interaction &how)
 {
     const int outlines = int(state.range(0));
@@ -217,15 +218,29 @@ void measure(benchmark::State &state, const Interaction &how)
     Scene many(false);
     Scene elsewhere(false);
     std::vector<double> picture, idle, onePicture, oneIdle, warmPicture;
+    int turn = 0;
     for (auto _ : state) {
-        const Timing base = one.act(how, 1, &elsewhere.w, outlines - 1);
-        onePicture.push_back(base.pictureMs);
-        oneIdle.push_back(base.idleMs);
-        warmPicture.push_back(oneWarm.act(how, 1).pictureMs);
-        const Timing t = many.act(how, outlines);
-        picture.push_back(t.pictureMs);
-        idle.push_back(t.idleMs);
-        state.SetIterationTime(t.pictureMs / 1000);
+        // Which window goes first changes each time.
+        for (int k = 0; k < 3; ++k) {
+            switch ((turn + k) % 3) {
+            case 0: {
+                const Timing base = one.act(how, 1, &elsewhere.w, outlines - 1);
+                onePicture.push_back(base.pictureMs);
+                oneIdle.push_back(base.idleMs);
+                break;
+            }
+            case 1:
+                warmPicture.push_back(oneWarm.act(how, 1).pictureMs);
+                break;
+            default: {
+                const Timing t = many.act(how, outlines);
+                picture.push_back(t.pictureMs);
+                idle.push_back(t.idleMs);
+                state.SetIterationTime(t.pictureMs / 1000);
+            }
+            }
+        }
+        ++turn;
     }
     const double m = median(picture);
     const double m1 = median(onePicture);
@@ -237,7 +252,8 @@ void measure(benchmark::State &state, const Interaction &how)
     state.counters["vs_one_outline"] = m / m1;
     state.counters["one_outline_idle_ms"] = median(oneIdle);
     state.counters["vs_one_outline_warm"] = m / median(warmPicture);
-    state.counters["errors"] = double(many.w.errors.size() + one.w.errors.size());
+    state.counters["errors"] =
+        double(many.w.errors.size() + one.w.errors.size() + oneWarm.w.errors.size() + elsewhere.w.errors.size());
 }
 
 void BM_LengthKeystroke(benchmark::State &state) { measure(state, LengthKey); }

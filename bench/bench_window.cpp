@@ -80,8 +80,9 @@ void drawStoredPath(TfrmMain &w)
 void BM_DrawStoredPathBaseline(benchmark::State &state) { drawRepeatedly<drawStoredPath>(state); }
 BENCHMARK(BM_DrawStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The streamed Draw that computes the lower run's cosines again instead of
-// reading the upper run back from the chart.
+// The gain of mirroring alone: the same streamed Draw without the window's
+// command around it, once computing the lower run's cosines again, once
+// reading the upper run back from the chart as a Draw does.
 struct RecomputingSink {
     TRChart *chart;
     void moveTo(nevik::Point p, bool startsRun)
@@ -93,15 +94,35 @@ struct RecomputingSink {
     void lineTo(nevik::Point p) { chart->DrawTo(p.x, p.y); }
 };
 
-void drawRecomputingLowerRun(TfrmMain &w)
+struct MirroringSink : RecomputingSink {
+    std::size_t upperRun = 0;
+    void moveTo(nevik::Point p, bool startsRun)
+    {
+        RecomputingSink::moveTo(p, startsRun);
+        if (startsRun && upperRun == 0)
+            upperRun = chart->itemCount();
+    }
+    void mirrorLines(std::size_t first, std::size_t count)
+    {
+        for (std::size_t i = upperRun + first; i < upperRun + first + count; ++i) {
+            const QPointF q = chart->itemPoint(i);
+            chart->DrawTo(q.x(), -q.y());
+        }
+    }
+};
+
+template <class Sink>
+void drawStreamed(TfrmMain &w)
 {
     const std::size_t room = w.rc->itemCapacityLimit() - std::min(w.rc->itemCount(), w.rc->itemCapacityLimit());
-    nevik::StreamOutlinePath(w.nioDia->Value(), w.nioLen->Value(), room / 2, RecomputingSink{w.rc});
+    nevik::StreamOutlinePath(w.nioDia->Value(), w.nioLen->Value(), room / 2, Sink{{w.rc}});
     w.rc->ShowGraf();
 }
 
-void BM_DrawRecomputedLowerRunBaseline(benchmark::State &state) { drawRepeatedly<drawRecomputingLowerRun>(state); }
-BENCHMARK(BM_DrawRecomputedLowerRunBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+void BM_DrawStreamMirrored(benchmark::State &state) { drawRepeatedly<drawStreamed<MirroringSink>>(state); }
+void BM_DrawStreamRecomputedBaseline(benchmark::State &state) { drawRepeatedly<drawStreamed<RecomputingSink>>(state); }
+BENCHMARK(BM_DrawStreamMirrored)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawStreamRecomputedBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The Draw as it was before streaming and the series cosine: every cosine
 // through cosl, the upper run kept whole, both runs then copied into the

@@ -16,7 +16,8 @@
 //                       standard output, the longer of the waits after the
 //                       press and after the release (a button acts on the
 //                       press of Return, a check box on the release of
-//                       Space), or "LABEL none"
+//                       Space), or "LABEL none"; "LABEL timeout" and exit
+//                       status 1 when the part never settles
 //
 // Two things seen with Qt 6.4 under Xvfb shape this. A key edge may reach
 // its handler only when a later event arrives, so every edge is followed by
@@ -32,8 +33,10 @@
 #include <X11/keysym.h>
 
 #include <poll.h>
+#include <signal.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -45,6 +48,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
+
+// Set by a terminating signal and by an X error (a window that went away):
+// the run then stops, and puts the server's key repeat back first.
+volatile std::sig_atomic_t g_stop = 0;
+int g_xerror = 0;
+
+extern "C" void onSignal(int) { g_stop = 1; }
+
+extern "C" int onXError(Display *, XErrorEvent *e)
+{
+    g_xerror = e->error_code;
+    return 0;
+}
 
 struct Session {
     Display *dpy = nullptr;
@@ -92,16 +108,25 @@ struct Session {
     }
 
     // Waits until no damage has come for `quiet`; the last damage's time.
+    // Gives up, setting `stuck`, when the watched part never settles within
+    // a minute, and on a signal or an X error.
+    bool stuck = false;
     std::optional<Clock::time_point> waitQuiet(Ms quiet)
     {
         std::optional<Clock::time_point> last;
-        auto since = Clock::now();
+        const auto start = Clock::now();
+        auto since = start;
         for (;;) {
             if (auto t = drain())
                 last = since = *t;
-            const Ms left = quiet - Ms(Clock::now() - since);
+            const auto now = Clock::now();
+            const Ms left = quiet - Ms(now - since);
             if (left <= Ms(0))
                 return last;
+            if (g_stop || g_xerror || Ms(now - start) > Ms(60000)) {
+                stuck = true;
+                return last;
+            }
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
             poll(&p, 1, int(left.count()) + 1);
         }
@@ -154,16 +179,37 @@ int main(int argc, char **argv)
     }
     s.protocols = XInternAtom(s.dpy, "WM_PROTOCOLS", False);
     s.ping = XInternAtom(s.dpy, "_NET_WM_PING", False);
+    XSetErrorHandler(onXError);
+    struct sigaction stop {};
+    stop.sa_handler = onSignal;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
     XDamageCreate(s.dpy, s.window, XDamageReportRawRectangles);
-    // A key held while the program works must not repeat.
+    XSync(s.dpy, False);
+    if (g_xerror) {
+        std::fprintf(stderr, "damage_latency: no window %s\n", argv[1]);
+        XCloseDisplay(s.dpy);
+        return 1;
+    }
+    // A key held while the program works must not repeat; the server's
+    // setting is put back however the run ends, short of a lost connection.
+    XKeyboardState keyboard{};
+    XGetKeyboardControl(s.dpy, &keyboard);
     XAutoRepeatOff(s.dpy);
     XSync(s.dpy, False);
+    const auto finish = [&](int rc) {
+        if (keyboard.global_auto_repeat == AutoRepeatModeOn)
+            XAutoRepeatOn(s.dpy);
+        XSync(s.dpy, False);
+        XCloseDisplay(s.dpy);
+        return rc;
+    };
 
     // Untimed keys need no more than their order: the program takes them in
     // turn. A short pause after each keeps its queue short.
     const Ms between(20);
     std::string line;
-    while (std::getline(std::cin, line)) {
+    while (!g_stop && std::getline(std::cin, line)) {
         std::istringstream in(line);
         std::string word, label, name;
         in >> word;
@@ -182,24 +228,29 @@ int main(int argc, char **argv)
         }
         if (word != "key") {
             std::fprintf(stderr, "damage_latency: unknown command: %s\n", line.c_str());
-            XAutoRepeatOn(s.dpy);
-            return 1;
+            return finish(1);
         }
         if (timed)
             s.waitQuiet(s.settle);
         std::optional<Ms> longest;
-        for (int i = 0; i < repeat; ++i) {
+        for (int i = 0; i < repeat && !s.stuck; ++i) {
             for (const bool press : {true, false}) {
                 const auto t0 = Clock::now();
                 if (!s.key(name, press)) {
                     std::fprintf(stderr, "damage_latency: no key %s\n", name.c_str());
-                    XAutoRepeatOn(s.dpy);
-                    return 1;
+                    return finish(1);
                 }
                 const auto last = s.waitQuiet(timed ? s.settle : between);
                 if (last && (!longest || Ms(*last - t0) > *longest))
                     longest = Ms(*last - t0);
             }
+        }
+        if (s.stuck) {
+            std::fprintf(stderr, "damage_latency: %s\n",
+                         g_stop ? "stopped" : g_xerror ? "the window went away" : "the window never settled");
+            if (timed)
+                std::printf("%s timeout\n", label.c_str());
+            return finish(1);
         }
         if (timed) {
             if (longest)
@@ -211,7 +262,5 @@ int main(int argc, char **argv)
         }
     }
     s.waitQuiet(s.settle);
-    XAutoRepeatOn(s.dpy);
-    XCloseDisplay(s.dpy);
-    return 0;
+    return finish(g_stop ? 1 : 0);
 }
