@@ -1,7 +1,9 @@
 // The whole window's commands as a user runs them, from the click to the
 // painted picture, at the default element and at extreme Lengths.
 
+#include "LongWork.h"
 #include "Outline.h"
+#include "OutlineOutput.h"
 #include "OutlineStream.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
@@ -80,47 +82,31 @@ void drawStoredPath(TfrmMain &w)
 void BM_DrawStoredPathBaseline(benchmark::State &state) { drawRepeatedly<drawStoredPath>(state); }
 BENCHMARK(BM_DrawStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The gain of mirroring alone: the same streamed Draw without the window's
-// command around it, once computing the lower run's cosines again, once
-// reading the upper run back from the chart as a Draw does.
-struct RecomputingSink {
-    TRChart *chart;
-    void moveTo(nevik::Point p, bool startsRun)
-    {
-        chart->MoveTo(p.x, p.y);
-        if (startsRun)
-            chart->setDataColor(QColor(0, 0, 255));
-    }
-    void lineTo(nevik::Point p) { chart->DrawTo(p.x, p.y); }
+// The gain of mirroring alone: the Draw's own chart sink, once as it is,
+// reading the upper run back from the chart, once hiding its mirrorLines so
+// that the lower run's cosines are computed again; nothing else differs.
+struct Recomputing {
+    ChartOutline &sink;
+    void moveTo(nevik::Point p, bool startsRun) { sink.moveTo(p, startsRun); }
+    void lineTo(nevik::Point p) { sink.lineTo(p); }
+    void progress(double done) { sink.progress(done); }
 };
 
-struct MirroringSink : RecomputingSink {
-    std::size_t upperRun = 0;
-    void moveTo(nevik::Point p, bool startsRun)
-    {
-        RecomputingSink::moveTo(p, startsRun);
-        if (startsRun && upperRun == 0)
-            upperRun = chart->itemCount();
-    }
-    void mirrorLines(std::size_t first, std::size_t count)
-    {
-        for (std::size_t i = upperRun + first; i < upperRun + first + count; ++i) {
-            const QPointF q = chart->itemPoint(i);
-            chart->DrawTo(q.x(), -q.y());
-        }
-    }
-};
-
-template <class Sink>
+template <bool mirrored>
 void drawStreamed(TfrmMain &w)
 {
     const std::size_t room = w.rc->itemCapacityLimit() - std::min(w.rc->itemCount(), w.rc->itemCapacityLimit());
-    nevik::StreamOutlinePath(w.nioDia->Value(), w.nioLen->Value(), room / 2, Sink{{w.rc}});
+    LongWork work(&w, QStringLiteral("Drawing the outline"));
+    ChartOutline sink(w.rc, QColor(0, 0, 255), &work);
+    if constexpr (mirrored)
+        nevik::StreamOutlinePath(w.nioDia->Value(), w.nioLen->Value(), room / 2, sink);
+    else
+        nevik::StreamOutlinePath(w.nioDia->Value(), w.nioLen->Value(), room / 2, Recomputing{sink});
     w.rc->ShowGraf();
 }
 
-void BM_DrawStreamMirrored(benchmark::State &state) { drawRepeatedly<drawStreamed<MirroringSink>>(state); }
-void BM_DrawStreamRecomputedBaseline(benchmark::State &state) { drawRepeatedly<drawStreamed<RecomputingSink>>(state); }
+void BM_DrawStreamMirrored(benchmark::State &state) { drawRepeatedly<drawStreamed<true>>(state); }
+void BM_DrawStreamRecomputedBaseline(benchmark::State &state) { drawRepeatedly<drawStreamed<false>>(state); }
 BENCHMARK(BM_DrawStreamMirrored)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawStreamRecomputedBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
