@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -218,28 +219,25 @@ void measure(benchmark::State &state, const Interaction &how)
     Scene many(false);
     Scene elsewhere(false);
     std::vector<double> picture, idle, onePicture, oneIdle, warmPicture;
+    const std::function<void()> acts[] = {
+        [&] {
+            const Timing base = one.act(how, 1, &elsewhere.w, outlines - 1);
+            onePicture.push_back(base.pictureMs);
+            oneIdle.push_back(base.idleMs);
+        },
+        [&] { warmPicture.push_back(oneWarm.act(how, 1).pictureMs); },
+        [&] {
+            const Timing t = many.act(how, outlines);
+            picture.push_back(t.pictureMs);
+            idle.push_back(t.idleMs);
+            state.SetIterationTime(t.pictureMs / 1000);
+        },
+    };
     int turn = 0;
     for (auto _ : state) {
         // Which window goes first changes each time.
-        for (int k = 0; k < 3; ++k) {
-            switch ((turn + k) % 3) {
-            case 0: {
-                const Timing base = one.act(how, 1, &elsewhere.w, outlines - 1);
-                onePicture.push_back(base.pictureMs);
-                oneIdle.push_back(base.idleMs);
-                break;
-            }
-            case 1:
-                warmPicture.push_back(oneWarm.act(how, 1).pictureMs);
-                break;
-            default: {
-                const Timing t = many.act(how, outlines);
-                picture.push_back(t.pictureMs);
-                idle.push_back(t.idleMs);
-                state.SetIterationTime(t.pictureMs / 1000);
-            }
-            }
-        }
+        for (int k = 0; k < 3; ++k)
+            acts[(turn + k) % 3]();
         ++turn;
     }
     const double m = median(picture);
