@@ -283,6 +283,16 @@ void TfrmMain::showNotice(const QString &text)
     box.exec();
 }
 
+bool TfrmMain::askSaveAnyway(const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), question, QMessageBox::NoButton,
+                    this);
+    QPushButton *save = box.addButton(QStringLiteral("Save anyway"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    box.exec();
+    return box.clickedButton() == save;
+}
+
 std::optional<QString> TfrmMain::askSaveFileName()
 {
     return runSaveDialog(this, {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")},
@@ -387,7 +397,10 @@ void TfrmMain::Button2Click()
     const std::optional<QString> name = askSaveFileName();
     if (!name)
         return;
-    writeTextLines(*name, textLines(memoText()));
+    const ListBytes list = listBytes(textLines(memoText()));
+    if (const QString question = charsetLossQuestion(list); !question.isEmpty() && !askSaveAnyway(question))
+        return;
+    writeFileBytes(*name, list.bytes);
     m_saveFileName = QFileInfo(*name).absoluteFilePath();
 }
 

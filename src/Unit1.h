@@ -92,6 +92,9 @@ protected:
     virtual void showErrorBox(const QString &text);
     virtual void showNotice(const QString &text);
     virtual std::optional<QString> askSaveFileName();
+    // Save values' question before a save that would lose characters: true
+    // to save anyway.
+    virtual bool askSaveAnyway(const QString &question);
     virtual std::optional<QString> askExportFileName(const QStringList &filters, const QString &name);
     virtual bool askPrinter(QPrinter &printer);
 

@@ -1,7 +1,5 @@
 #include "Charset.h"
 
-#include <QList>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -61,8 +59,14 @@ private:
 void noteReplaced(CharsetText &result, QStringView character)
 {
     ++result.replaced;
-    if (result.replacedSample.toUcs4().size() < sampleSize && !result.replacedSample.contains(character))
+    if (result.replacedSample.contains(character))
+        return;
+    const auto characters = std::count_if(result.replacedSample.cbegin(), result.replacedSample.cend(),
+                                          [](QChar c) { return !c.isLowSurrogate(); });
+    if (characters < sampleSize)
         result.replacedSample += character;
+    else
+        result.moreThanSample = true;
 }
 
 CharsetText asciiOnly(const QString &text)

@@ -16,6 +16,7 @@ struct CharsetText {
     QByteArray bytes;
     qsizetype replaced = 0;
     QString replacedSample;
+    bool moreThanSample = false; // other characters were replaced too
 };
 CharsetText toCharset(const QString &text, const QByteArray &charset);
 

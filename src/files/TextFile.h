@@ -17,3 +17,19 @@ QStringList textLines(const QString &plainText);
 void writeTextLines(const QString &path, const QStringList &lines);
 // writeTextLines through the given steps, which must be made for `path`.
 void writeTextLines(const QString &path, const QStringList &lines, SaveSteps &steps);
+
+// The bytes writeTextLines writes, with what the charset could not hold.
+struct ListBytes {
+    QByteArray bytes;
+    QByteArray charset;     // the locale's, as the C library names it
+    qsizetype replaced = 0; // characters written as "?"
+    QString replacedSample; // the first few different ones
+    bool moreThanSample = false;
+};
+ListBytes listBytes(const QStringList &lines);
+
+// The question to ask before saving a list whose charset lost characters:
+// how many would become "?", a few of them and the charset's name. Empty
+// when nothing is lost, and always under UTF-8, which holds every character
+// (there only an unpaired surrogate, broken text, becomes "?").
+QString charsetLossQuestion(const ListBytes &list);
