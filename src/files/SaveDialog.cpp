@@ -6,6 +6,7 @@
 #include <QFileIconProvider>
 #include <QLineEdit>
 #include <QMimeDatabase>
+#include <QSettings>
 
 #include <new>
 
@@ -83,10 +84,28 @@ private:
     QMimeDatabase m_types;
 };
 
+// Qt's file dialog reads its history, last folder and layout from the
+// user's QtProject.conf when it opens and writes them back when it closes.
+// The program keeps nothing on disk: the window remembers the last name and
+// folder for the program's life. Settings of the user's scope therefore go
+// below /dev/null, where no folder and so no file can ever be made, for
+// root too; reading there finds nothing and writing fails without a word.
+void keepSettingsOffDisk()
+{
+    static const bool once = [] {
+        const QString nowhere = QStringLiteral("/dev/null");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+        return true;
+    }();
+    (void)once;
+}
+
 } // namespace
 
 std::optional<QString> runSaveDialog(QWidget *parent, const QStringList &filters, const QString &name)
 {
+    keepSettingsOffDisk();
     NameOnlyIconProvider icons; // outlives the dialog, which only borrows it
     std::optional<QFileDialog> dialog;
     try {
