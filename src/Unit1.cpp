@@ -287,7 +287,7 @@ bool TfrmMain::askSaveAnyway(const QString &question)
 {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), question, QMessageBox::NoButton,
                     this);
-    QPushButton *save = box.addButton(QStringLiteral("Save anyway"), QMessageBox::AcceptRole);
+    QPushButton *save = box.addButton(QStringLiteral("&Save anyway"), QMessageBox::AcceptRole);
     box.setDefaultButton(box.addButton(QMessageBox::Cancel));
     box.exec();
     return box.clickedButton() == save;
