@@ -81,6 +81,41 @@ private:
     KillAt m_at;
 };
 
+constexpr char helperTarget[] = "NEVIK_SAVECRASH_TARGET";
+
+// This program run again under strace: one plain save of `fresh` to the
+// target named in the environment.
+const bool helperMode = [] {
+    const QByteArray target = qgetenv(helperTarget);
+    if (target.isNull())
+        return false;
+    try {
+        writeFileBytes(QFile::decodeName(target), fresh);
+    } catch (...) {
+        std::_Exit(3);
+    }
+    std::_Exit(0);
+}();
+
+// One system call of an strace log: "<pid> name(args) = result".
+struct Call {
+    QString name;
+    QString args;
+    long result = -1;
+};
+
+QList<Call> callsIn(const QString &log)
+{
+    static const QRegularExpression line(QStringLiteral("^\\d+\\s+(\\w+)\\((.*)\\)\\s+=\\s+(-?\\d+)"));
+    QList<Call> calls;
+    for (const QString &text : log.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (m.hasMatch())
+            calls.append({m.captured(1), m.captured(2), m.captured(3).toLong()});
+    }
+    return calls;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(KillAt)
@@ -89,10 +124,12 @@ class TstSaveCrash : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(!helperMode); }
     void cleanup();
     void cleanupTestCase();
     void killedAtEveryStep_data();
     void killedAtEveryStep();
+    void flushedInOrder();
 
 private:
     QStringList m_table;
@@ -193,6 +230,88 @@ void TstSaveCrash::killedAtEveryStep()
         QCOMPARE(now, fresh);
         QCOMPARE(left, QStringList());
     }
+}
+
+// What the kills cannot show: that the disk, not only the page cache, has
+// each piece before the next step starts. strace sees the order of the calls.
+void TstSaveCrash::flushedInOrder()
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString temp = dir.filePath(QStringLiteral("temp"));
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    const QString log = dir.filePath(QStringLiteral("strace.log"));
+    QVERIFY(QDir().mkdir(temp));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(previous) == previous.size());
+    }
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + QLatin1String(".2")).constData()),
+             0);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(helperTarget), path);
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-s"), QStringLiteral("4096"),
+                     QStringLiteral("-e"), QStringLiteral("trace=openat,open,fsync,fdatasync,unlink,unlinkat,close"),
+                     QStringLiteral("-o"), log, QCoreApplication::applicationFilePath()});
+    QVERIFY(p.waitForFinished(60000));
+    if (p.exitCode() != 0 && p.readAll().contains("ptrace"))
+        QSKIP("strace may not trace here (no ptrace)");
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(contents(path), fresh);
+
+    QFile logFile(log);
+    QVERIFY(logFile.open(QIODevice::ReadOnly));
+    const QList<Call> calls = callsIn(QString::fromUtf8(logFile.readAll()));
+    const QString quotedPath = QLatin1Char('"') + path + QLatin1Char('"');
+    const QString quotedTemp = QLatin1Char('"') + temp + QLatin1Char('"');
+    const auto find = [&](qsizetype from, auto &&matches) -> qsizetype {
+        for (qsizetype i = from; i < calls.size(); ++i)
+            if (matches(calls[i]))
+                return i;
+        return -1;
+    };
+    const auto fsyncOf = [](long fd) {
+        return [fd](const Call &c) { return (c.name == QLatin1String("fsync") || c.name == QLatin1String("fdatasync"))
+                                            && c.args == QString::number(fd) && c.result == 0; };
+    };
+
+    const qsizetype copyOpen = find(0, [&](const Call &c) {
+        return c.name.startsWith(QLatin1String("open")) && c.args.contains(temp + QLatin1String("/nevik-previous-"))
+            && c.args.contains(QLatin1String("O_CREAT")) && c.result >= 0;
+    });
+    QVERIFY2(copyOpen >= 0, "the copy is never created under its name");
+    const qsizetype copySynced = find(copyOpen, fsyncOf(calls[copyOpen].result));
+    const qsizetype folderOpen = find(copyOpen, [&](const Call &c) {
+        return c.name.startsWith(QLatin1String("open")) && c.args.contains(quotedTemp)
+            && c.args.contains(QLatin1String("O_DIRECTORY")) && c.result >= 0;
+    });
+    QVERIFY2(folderOpen >= 0, "the temporary folder is never opened to be flushed");
+    const qsizetype folderSynced = find(folderOpen, fsyncOf(calls[folderOpen].result));
+    const qsizetype emptied = find(0, [&](const Call &c) {
+        return c.name.startsWith(QLatin1String("open")) && c.args.contains(quotedPath)
+            && c.args.contains(QLatin1String("O_TRUNC")) && c.result >= 0;
+    });
+    QVERIFY2(emptied >= 0, "the file is never opened to be rewritten");
+    const qsizetype fileSynced = find(emptied, fsyncOf(calls[emptied].result));
+    const qsizetype copyRemoved = find(0, [&](const Call &c) {
+        return c.name.startsWith(QLatin1String("unlink")) && c.args.contains(temp + QLatin1String("/nevik-previous-"))
+            && c.result == 0;
+    });
+
+    QVERIFY2(copySynced > copyOpen, "the copy's bytes are never flushed");
+    QVERIFY2(folderSynced > folderOpen, "the copy's name is never flushed");
+    QVERIFY2(copySynced < emptied, "the file is emptied before its copy's bytes are on the disk");
+    QVERIFY2(folderSynced < emptied, "the file is emptied before its copy's name is on the disk");
+    QVERIFY2(fileSynced > emptied, "the new bytes are never flushed");
+    QVERIFY2(copyRemoved > fileSynced, "the copy goes before the new bytes are on the disk");
 }
 
 QTEST_GUILESS_MAIN(TstSaveCrash)
