@@ -15,7 +15,19 @@
 
 namespace {
 
-enum class KillAt { CopyNamed, CopyOnDisk, Opened, HalfWritten, Written, Flushed, Closed, CopyRemoved, Never };
+enum class KillAt {
+    CopyNamed,
+    CopyOnDisk,
+    Opened,
+    HalfWritten,
+    Written,
+    Flushed,
+    Closed,
+    CopyRemoved,
+    Restoring, // after a write that failed
+    Never,
+    NeverButTheWriteFails,
+};
 
 QByteArray numberedLines(const char *word, int count)
 {
@@ -42,9 +54,11 @@ public:
     int open() override { return then(SaveSteps::open(), KillAt::Opened); }
     int write(const QByteArray &bytes) override
     {
-        if (m_at == KillAt::HalfWritten) {
+        if (m_at == KillAt::HalfWritten || m_at == KillAt::Restoring || m_at == KillAt::NeverButTheWriteFails) {
             SaveSteps::write(bytes.left(bytes.size() / 2));
-            die();
+            if (m_at == KillAt::HalfWritten)
+                die();
+            return ENOSPC;
         }
         return then(SaveSteps::write(bytes), KillAt::Written);
     }
@@ -61,6 +75,9 @@ public:
             break;
         case Moment::CopyRemoved:
             then(0, KillAt::CopyRemoved);
+            break;
+        case Moment::Restoring:
+            then(0, KillAt::Restoring);
             break;
         }
     }
@@ -142,7 +159,7 @@ void TstSaveCrash::cleanup()
 
 void TstSaveCrash::cleanupTestCase()
 {
-    std::printf("\n%-40s | %-8s | %-20s | %-36s | %s\n", "killed at", "process", "file holds",
+    std::printf("\n%-42s | %-8s | %-20s | %-36s | %s\n", "killed at", "process", "file holds",
                 "in the temporary folder", "old list safe");
     for (const QString &row : std::as_const(m_table))
         std::printf("%s\n", qPrintable(row));
@@ -160,7 +177,9 @@ void TstSaveCrash::killedAtEveryStep_data()
     QTest::newRow("new list flushed") << KillAt::Flushed;
     QTest::newRow("file closed, copy not yet removed") << KillAt::Closed;
     QTest::newRow("copy removed") << KillAt::CopyRemoved;
+    QTest::newRow("a failed write, putting the old list back") << KillAt::Restoring;
     QTest::newRow("not killed") << KillAt::Never;
+    QTest::newRow("not killed, the write fails") << KillAt::NeverButTheWriteFails;
 }
 
 void TstSaveCrash::killedAtEveryStep()
@@ -194,6 +213,7 @@ void TstSaveCrash::killedAtEveryStep()
     QCOMPARE(::waitpid(child, &status, 0), child);
     const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool failed = WIFEXITED(status) && WEXITSTATUS(status) == 3;
 
     const QByteArray now = contents(path);
     const QString holds = now == previous ? QStringLiteral("old list")
@@ -216,18 +236,27 @@ void TstSaveCrash::killedAtEveryStep()
     }
     const bool safe = now == previous || now == fresh || oldInCopy;
     m_table << QStringLiteral("%1 | %2 | %3 | %4 | %5")
-                   .arg(QString::fromLatin1(QTest::currentDataTag()), -40)
-                   .arg(killed ? QStringLiteral("killed") : finished ? QStringLiteral("finished") : QStringLiteral("failed"), -8)
+                   .arg(QString::fromLatin1(QTest::currentDataTag()), -42)
+                   .arg(killed     ? QStringLiteral("killed")
+                            : finished ? QStringLiteral("saved")
+                            : failed   ? QStringLiteral("error")
+                                       : QStringLiteral("?"),
+                        -8)
                    .arg(holds, -20)
                    .arg(copyHolds, -36)
                    .arg(safe ? QStringLiteral("yes") : QStringLiteral("NO"));
 
-    QVERIFY2(at == KillAt::Never ? finished : killed, "the save did not reach the moment of the kill");
+    QVERIFY2(at == KillAt::Never ? finished : at == KillAt::NeverButTheWriteFails ? failed : killed,
+             "the save did not reach the moment of the kill");
     QVERIFY2(safe, qPrintable(QStringLiteral("the file holds %1 and the temporary folder %2").arg(holds, copyHolds)));
     QVERIFY2(left.size() <= 1, qPrintable(left.join(QLatin1String(", "))));
     QCOMPARE(contents(other), now);
     if (at == KillAt::Never || at == KillAt::CopyRemoved) {
         QCOMPARE(now, fresh);
+        QCOMPARE(left, QStringList());
+    }
+    if (at == KillAt::NeverButTheWriteFails) {
+        QCOMPARE(now, previous);
         QCOMPARE(left, QStringList());
     }
 }

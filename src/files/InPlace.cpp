@@ -82,11 +82,12 @@ public:
         steps.reached(SaveSteps::Moment::CopyRemoved);
     }
 
-    bool restoreInto(const QByteArray &target)
+    bool restoreInto(const QByteArray &target, SaveSteps &steps)
     {
         const int out = ::open(target.constData(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
         if (out < 0)
             return false;
+        steps.reached(SaveSteps::Moment::Restoring);
         const bool ok = ::lseek(m_fd, 0, SEEK_SET) == 0 && copyAll(m_fd, out) == 0 && ::fsync(out) == 0;
         return ::close(out) == 0 && ok;
     }
@@ -137,7 +138,7 @@ void writeInPlace(const QString &path, const QString &shown, const QByteArray &b
     steps.cancel();
     if (!copy.made())
         throw fileError("write", shown, systemReason(error), QStringLiteral("; the file is left partly written"));
-    if (copy.restoreInto(name))
+    if (copy.restoreInto(name, steps))
         throw fileError("write", shown, systemReason(error));
     copy.keep();
     throw fileError("write", shown, systemReason(error),

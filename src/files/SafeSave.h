@@ -37,6 +37,7 @@ public:
         CopyNamed,   // the copy has its name, not yet its bytes
         CopyOnDisk,  // the copy is complete and flushed; the file not yet opened
         CopyRemoved, // the new bytes are on the disk and the copy is gone
+        Restoring,   // a write failed; the file is emptied to take its old bytes back
     };
     virtual void reached(Moment) {}
 
