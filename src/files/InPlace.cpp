@@ -22,6 +22,18 @@ QString escaped(QString name)
     return name.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char('/'), QLatin1String("%2F"));
 }
 
+// The start of the copy's name for the file `shown` (an absolute path).
+QString previousCopyPrefix(const QString &shown)
+{
+    QString described = escaped(shown);
+    if (QFile::encodeName(described).size() > describedBytes) {
+        described = escaped(QFileInfo(shown).fileName());
+        while (QFile::encodeName(described).size() > describedBytes)
+            described.chop(described.back().isLowSurrogate() ? 2 : 1);
+    }
+    return QLatin1String("nevik-previous-") + described + QLatin1Char('-');
+}
+
 // The old bytes of a file about to be rewritten in place, kept under a name
 // in the temporary folder until the new ones are on the disk.
 class PreviousCopy {
@@ -107,17 +119,6 @@ private:
 };
 
 } // namespace
-
-QString previousCopyPrefix(const QString &shown)
-{
-    QString described = escaped(shown);
-    if (QFile::encodeName(described).size() > describedBytes) {
-        described = escaped(QFileInfo(shown).fileName());
-        while (QFile::encodeName(described).size() > describedBytes)
-            described.chop(described.back().isLowSurrogate() ? 2 : 1);
-    }
-    return QLatin1String("nevik-previous-") + described + QLatin1Char('-');
-}
 
 void writeInPlace(const QString &path, const QString &shown, const QByteArray &bytes, SaveSteps &steps)
 {

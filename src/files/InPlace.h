@@ -17,6 +17,3 @@
 // messages give. A failed write puts the old bytes back from their copy.
 // Throws TextFileError.
 void writeInPlace(const QString &path, const QString &shown, const QByteArray &bytes, SaveSteps &steps);
-
-// The start of the copy's name for the file `shown` (an absolute path).
-QString previousCopyPrefix(const QString &shown);
