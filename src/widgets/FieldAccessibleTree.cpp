@@ -57,12 +57,11 @@ public:
         return m_field && t == QAccessible::Name ? nevik::WarningNoticeText(m_field) : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
+    // Nothing of it shows on the screen; a pointer over the box finds the
+    // field, not the notice.
     QRect rect() const override
     {
-        if (!m_field || !m_field->isWarning())
-            return QRect();
-        const QRect box = m_field->boxRect();
-        return QRect(m_field->mapToGlobal(box.topLeft()), box.size());
+        return m_field ? QRect(m_field->mapToGlobal(m_field->boxRect().topLeft()), QSize()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override

@@ -75,7 +75,22 @@ type_keys 0
 wait_spoken 3 "$m" "$warning"
 wait_speech_quiet 600
 expect_eq "entering it again is heard again, once" "$(warned_after "$m")" 1
-field_now=$(spoken_after "$n" | tr '\n' '|')
-rw_note "heard while typing: $field_now"
+rw_note "heard while typing: $(spoken_after "$n" | tr '\n' '|')"
+
+# On to Length and back: the field is heard once again, and the warning
+# with it while it lasts.
+for step in "Tab|Length|30.0|cm|" "shift+Tab|Diameter|60|cm|outside the usual range"; do
+    IFS='|' read -r key caption number unit words <<<"$step"
+    n=$(spoken_count)
+    press_key "$key"
+    wait_spoken 5 "$n" "^$caption text\.\$" || { rw_result 1 "$key reaches $caption" "heard: $(spoken_after "$n" | tr '\n' '|')"; continue; }
+    wait_speech_quiet 400
+    heard=$(spoken_after "$n" | tr '\n' ' ')
+    rw_note "heard on $key into $caption: $heard"
+    expect_eq "$key into $caption: caption heard once" "$(count_in "$heard" "$caption")" 1
+    expect_eq "$key into $caption: number heard once" "$(count_in "$heard" "$number")" 1
+    expect_eq "$key into $caption: unit heard once" "$(count_in "$heard" "$unit")" 1
+    [[ -n $words ]] && expect_eq "$key into $caption: the warning heard with it" "$(count_in "$heard" "$words")" 1
+done
 check "program still runs" app_running
 finish
