@@ -1,17 +1,18 @@
 #include "WindowAccessibility.h"
 
 #include "DecimalText.h"
+#include "FieldAccessibleTree.h"
 #include "TRChart.h"
 
-#include <QAccessibleWidget>
 
 namespace {
 
 // A top-level window reads as a frame; a plain widget would be a filler.
+// It holds the fields, so their editors stand in it beside them.
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("TfrmMain") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+        return nevik::NewFieldHostAccessible(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
 

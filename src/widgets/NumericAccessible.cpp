@@ -1,10 +1,16 @@
 #include "NumericAccessible.h"
 
+#include "FieldAccessibleTree.h"
 #include "NumberText.h"
 #include "TNumIO2.h"
 #include "TNumLab.h"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -41,6 +47,21 @@ public:
     {
         return withFieldEditability(QAccessibleWidget::state(), static_cast<const TNumIO2 *>(widget()));
     }
+
+    // The editor, unless it stands beside the field, then the warning notice.
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> all = children();
+        return index >= 0 && index < all.size() ? all.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return int(children().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface *> children() const;
 };
 
 // The inner editor, which holds the focus. It offers the text and the number
@@ -77,6 +98,13 @@ public:
         QAccessible::State s = withFieldEditability(QAccessibleWidget::state(), field());
         s.selectableText = true;
         return s;
+    }
+
+    QAccessibleInterface *parent() const override
+    {
+        TNumIO2 *f = field();
+        return QAccessible::queryAccessibleInterface(nevik::EditorBesideField(f) ? f->parentWidget()
+                                                                                  : static_cast<QWidget *>(f));
     }
 
     // Text
@@ -160,7 +188,7 @@ public:
 
 private:
     QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
-    const TNumIO2 *field() const { return static_cast<const TNumIO2 *>(widget()->parentWidget()); }
+    TNumIO2 *field() const { return static_cast<TNumIO2 *>(widget()->parentWidget()); }
 };
 
 QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
@@ -183,14 +211,46 @@ template <class Announcer> Announcer *announcerOf(QObject *owner, const QString 
     return static_cast<Announcer *>(owner->findChild<QObject *>(name, Qt::FindDirectChildrenOnly));
 }
 
-// Remembers what a field last told assistive tools about its warning.
+// Remembers what a field last told assistive tools about its warning, owns
+// its warning notice, and knows when the editor's focus is on the move.
 class FieldAnnouncer : public QObject {
 public:
-    explicit FieldAnnouncer(TNumIO2 *field) : QObject(field), m_warning(field->isWarning())
+    explicit FieldAnnouncer(TNumIO2 *field)
+        : QObject(field), m_warning(field->isWarning()),
+          m_notice(QAccessible::registerAccessibleInterface(nevik::NewFieldWarningNotice(field)))
     {
         setObjectName(FieldAnnouncerName);
+        field->editor()->installEventFilter(this);
     }
+    ~FieldAnnouncer() override { QAccessible::deleteAccessibleInterface(m_notice); }
+
+    QAccessibleInterface *notice() const { return QAccessible::accessibleInterface(m_notice); }
+
+    // The editor selects its text when the focus comes by key and drops the
+    // selection when the focus leaves. A screen reader speaks every
+    // selection change, even of an object that has no focus, and hears of
+    // these before it hears of the focus; so it would speak the number
+    // before the field that the focus presentation then names, reads and
+    // describes. These changes are therefore kept from it; the focus
+    // presentation says what is selected.
+    bool focusMoving() const { return m_focusMoving; }
+
     bool m_warning;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            // The whole move happens inside this event's delivery.
+            m_focusMoving = true;
+            QMetaObject::invokeMethod(this, [this] { m_focusMoving = false; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QAccessible::Id m_notice;
+    bool m_focusMoving = false;
 };
 
 // Holds back a label's announcements to one per interval.
@@ -231,11 +291,43 @@ private:
     bool m_pending = false;
 };
 
+QList<QAccessibleInterface *> TNumIO2Accessible::children() const
+{
+    auto *field = static_cast<TNumIO2 *>(widget());
+    QList<QAccessibleInterface *> all;
+    if (!nevik::EditorBesideField(field))
+        all << QAccessible::queryAccessibleInterface(field->editor());
+    if (auto *announcer = announcerOf<FieldAnnouncer>(field, FieldAnnouncerName); announcer && announcer->notice())
+        all << announcer->notice();
+    return all;
+}
+
+// In front of the platform's bridge: drops a field editor's selection
+// changes while its focus moves (see FieldAnnouncer), passes all else on.
+QAccessible::UpdateHandler platformUpdate = nullptr;
+
+void fieldAwareUpdate(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::TextSelectionChanged) {
+        QObject *edit = event->object();
+        auto *field = edit ? qobject_cast<TNumIO2 *>(edit->parent()) : nullptr;
+        auto *announcer = field && edit == field->editor() ? announcerOf<FieldAnnouncer>(field, FieldAnnouncerName)
+                                                           : nullptr;
+        if (announcer && announcer->focusMoving())
+            return;
+    }
+    if (platformUpdate)
+        platformUpdate(event);
+    else if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->notifyAccessibilityUpdate(event);
+}
+
 } // namespace
 
 void nevik::InstallFieldAccessibility()
 {
-    static const bool installed = (QAccessible::installFactory(fieldAccessible), true);
+    static const bool installed = (QAccessible::installFactory(fieldAccessible),
+                                   platformUpdate = QAccessible::installUpdateHandler(fieldAwareUpdate), true);
     Q_UNUSED(installed);
 }
 
@@ -264,6 +356,27 @@ void nevik::AnnounceFieldWarning(TNumIO2 *field, bool warning)
     // description carries the warning.
     QAccessibleEvent event(field->editor(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
+    // A screen reader does not speak that description's change (the bridge
+    // sends it without the text), but it speaks a notification as it
+    // shows. It shows once the edit's own events are out, so that what the
+    // reader says of the edit does not cut it off.
+    if (!warning) {
+        if (QAccessibleInterface *notice = announcer->notice()) {
+            QAccessibleEvent hide(notice, QAccessible::ObjectHide);
+            QAccessible::updateAccessibility(&hide);
+        }
+        return;
+    }
+    QMetaObject::invokeMethod(
+        announcer,
+        [announcer] {
+            QAccessibleInterface *notice = announcer->notice();
+            if (!notice || !announcer->m_warning)
+                return;
+            QAccessibleEvent show(notice, QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&show);
+        },
+        Qt::QueuedConnection);
 }
 
 void nevik::AnnounceLabelValue(TNumLab *label)

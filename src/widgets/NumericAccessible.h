@@ -1,9 +1,10 @@
 #pragma once
 // What assistive tools (a screen reader on AT-SPI) are told about the numeric
-// widgets, and when they are told. A field shows up twice: the outer object
-// says the whole reading ("Diameter 15.0 cm"); its inner editor, which takes
-// the focus, is named by the caption, described by the unit and offers the
-// text (caret, selection) and the number with its usual range. Assistive
+// widgets, and when they are told. A field has two objects: the outer one
+// says the whole reading ("Diameter 15.0 cm"); the editor, which takes the
+// focus, is named by the caption, described by the unit and offers the text
+// (caret, selection) and the number with its usual range. Where they stand
+// in the tree, and the warning notice, see FieldAccessibleTree.h. Assistive
 // tools read both but write neither: every change of a field's text passes
 // through the field's own edit rule, and the accessible interfaces offer no
 // way around it.
@@ -22,7 +23,9 @@ void InstallFieldAccessibility();
 // new number and the outer object's new name.
 void AnnounceFieldChanges(TNumIO2 *field);
 
-// Announces, once per change, that the field started or stopped warning.
+// Announces, once per change, that the field started or stopped warning: the
+// editor's description changes, and on a start the field's notice shows as
+// soon as the current edit's own events are out.
 void AnnounceFieldWarning(TNumIO2 *field, bool warning);
 
 // Announces the label's new reading: at once when the label was quiet for

@@ -20,6 +20,7 @@
 set -u
 set -o pipefail
 
+RW_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 RW_SCENARIO=$(basename "$0" .sh)
 RW_SCENARIO=${RW_SCENARIO#scenario_}
 RW_TIMEOUT=${RW_TIMEOUT:-60}
@@ -40,6 +41,8 @@ RW_XVFB_PID=
 RW_BUS_PID=
 RW_LAUNCHER_PID=
 RW_BUS=
+RW_ORCA_PID=
+RW_SPEECH_PID=
 RW_WIN=
 RW_ENV=()
 
@@ -95,6 +98,7 @@ cleanup() {
         tail -n 20 "$RW_SHOTS/app.log" >&2
     fi
     rw_stop "$RW_APP_PID"
+    stop_screen_reader
     stop_atspi_bus
     rw_stop "$RW_XVFB_PID"
     rm -rf "$RW_TMP"
@@ -502,4 +506,110 @@ start_accessible_app() {
     start_app QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0 \
         "DBUS_SESSION_BUS_ADDRESS=$RW_BUS"
     main_window "Nevik antenna shape designer"
+}
+
+# --- a screen reader on the accessibility bus -------------------------------
+
+# start_screen_reader: Orca on the bus of start_atspi_bus, speaking through a
+# speech-dispatcher of our own whose dummy module plays nothing (to ALSA's
+# null device). What Orca
+# says goes to its debug log, $RW_SHOTS/orca.log, as "SPEECH OUTPUT: '...'"
+# lines (spoken_lines reads them). Orca's settings, speech-dispatcher's
+# configuration and both sockets live in $RW_TMP, so the user's own settings
+# neither leak in nor change. Skips where Orca or speech-dispatcher is missing,
+# where another Orca of this user runs (Orca refuses a second one), or where
+# Orca does not come up; the clean-up ends both by process id.
+start_screen_reader() {
+    [[ -n $RW_BUS ]] || die "start_screen_reader needs start_atspi_bus first"
+    need orca speech-dispatcher
+    [[ -x /usr/lib/speech-dispatcher-modules/sd_dummy ]] || skip "speech-dispatcher's dummy module is not installed"
+    pgrep -u "$(id -u)" -x orca >/dev/null && skip "another Orca of this user is running; Orca will not start a second one"
+    local conf=$RW_TMP/config/speech-dispatcher sock=$RW_TMP/run/speech-dispatcher/speechd.sock
+    mkdir -p "$conf" "$RW_TMP/run/speech-dispatcher" "$RW_TMP/orca" "$RW_TMP/cache" "$RW_TMP/data"
+    # A client that finds no server would spawn a detached one; this one
+    # refuses to be spawned.
+    cat >"$conf/speechd.conf" <<'CONF'
+DisableAutoSpawn
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+CONF
+    local -a env=(env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "HOME=$RW_TMP/home" "XDG_RUNTIME_DIR=$RW_TMP/run"
+        "XDG_CONFIG_HOME=$RW_TMP/config" "XDG_CACHE_HOME=$RW_TMP/cache" "XDG_DATA_HOME=$RW_TMP/data"
+        "TMPDIR=$RW_TMP" "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "GSETTINGS_BACKEND=memory"
+        "DBUS_SESSION_BUS_ADDRESS=$RW_BUS")
+    "${env[@]}" speech-dispatcher --run-single --timeout 0 --config-dir "$conf" \
+        --communication-method unix_socket --socket-path "$sock" --log-dir "$RW_SHOTS" \
+        >"$RW_SHOTS/speechd.out" 2>&1 &
+    RW_SPEECH_PID=$!
+    rw_speech_ready() { [[ -S $sock ]] || ! kill -0 "$RW_SPEECH_PID" 2>/dev/null; }
+    wait_for 10 rw_speech_ready
+    [[ -S $sock ]] || skip "speech-dispatcher did not start: $(tail -n 3 "$RW_SHOTS/speechd.out")"
+    "${env[@]}" "SPEECHD_ADDRESS=unix_socket:$sock" /usr/bin/python3 "$RW_LIB_DIR/orca_linelog.py" \
+        --user-prefs "$RW_TMP/orca" --disable braille --disable braille-monitor --disable magnifier \
+        --disable main-window --disable splash-window \
+        --debug-file "$RW_SHOTS/orca.log" >"$RW_SHOTS/orca.out" 2>&1 &
+    RW_ORCA_PID=$!
+    rw_orca_ready() { spoken_lines | grep -qx "Screen reader on."; }
+    wait_for 20 rw_orca_ready || skip "Orca did not start: $(tail -n 3 "$RW_SHOTS/orca.out")"
+}
+
+# spoken_lines [--timed]: what Orca has said so far, one utterance a line,
+# without the voice that follows each in the log; with --timed each line
+# starts with Orca's clock in seconds since midnight and a tab.
+spoken_lines() {
+    local q="'"
+    sed -n "s/^\([0-9:.]*\) - SPEECH OUTPUT: $q\(.*\)$q\( voice=[^{]*\)\? \?{.*}\$/\1\t\2/p" \
+        "$RW_SHOTS/orca.log" 2>/dev/null |
+        if [[ ${1:-} == --timed ]]; then
+            awk -F '\t' '{ split($1, t, ":"); printf "%.6f\t%s\n", t[1] * 3600 + t[2] * 60 + t[3], $2 }'
+        else
+            cut -f 2-
+        fi
+}
+
+# spoken_count: how many utterances Orca has made so far.
+spoken_count() { spoken_lines | wc -l; }
+
+# spoken_after N [--timed]: the utterances after the first N.
+spoken_after() { spoken_lines ${2:+"$2"} | tail -n +$(($1 + 1)); }
+
+# wait_spoken SECONDS N REGEX: waits until an utterance after the first N
+# matches the extended REGEX; 1 on timeout.
+wait_spoken() {
+    local n=$2 re=$3
+    rw_heard() { spoken_after "$n" | grep -Eq -- "$re"; }
+    wait_for "$1" rw_heard
+}
+
+# wait_speech_quiet MS: waits until Orca has said nothing new for MS
+# milliseconds (at most 5 s in all).
+wait_speech_quiet() {
+    local quiet=$1 count last since deadline=$(($(rw_now_ms) + 5000))
+    last=$(spoken_count)
+    since=$(rw_now_ms)
+    while (($(rw_now_ms) < deadline)); do
+        sleep 0.05
+        count=$(spoken_count)
+        if ((count != last)); then
+            last=$count
+            since=$(rw_now_ms)
+        elif (($(rw_now_ms) - since >= quiet)); then
+            return 0
+        fi
+    done
+    return 1
+}
+
+# stop_screen_reader: ends Orca, then speech-dispatcher and its module.
+stop_screen_reader() {
+    local children i
+    rw_stop "$RW_ORCA_PID"
+    if [[ -n $RW_SPEECH_PID ]]; then
+        children=($(rw_descendants $RW_SPEECH_PID))
+        for ((i = ${#children[@]} - 1; i >= 0; i--)); do rw_stop "${children[i]}"; done
+        rw_stop "$RW_SPEECH_PID"
+    fi
+    RW_ORCA_PID= RW_SPEECH_PID=
 }

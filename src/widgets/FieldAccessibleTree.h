@@ -1,0 +1,36 @@
+#pragma once
+// Where the numeric fields stand in the tree that assistive tools walk. A
+// stock spin box is one object; a field is two, its whole reading
+// ("Diameter 15.0 cm") and its editor, which takes the focus. Were the
+// editor inside the reading, a screen reader would announce the reading as
+// the editor's context on every focus change and so say each field twice;
+// so the two stand side by side in the field's container, the editor right
+// after its field. A field's only child is the notice that says, while the
+// field warns, that its number is outside the usual range.
+
+#include <QAccessible>
+#include <QString>
+
+class QWidget;
+class TNumIO2;
+
+namespace nevik {
+
+// The accessible interface of a container that holds fields: its children,
+// in order, each field followed by that field's editor. A field whose
+// container has another interface keeps its editor as its own child.
+QAccessibleInterface *NewFieldHostAccessible(QWidget *host, QAccessible::Role role);
+
+// Whether the field's editor stands beside the field (its container's
+// interface is a field host) rather than inside it.
+bool EditorBesideField(const TNumIO2 *field);
+
+// The warning notice of a field: an object of role Notification, without a
+// widget, named by the field's caption and the warning's words, shown while
+// the field warns. The caller owns it until it is registered with Qt.
+QAccessibleInterface *NewFieldWarningNotice(TNumIO2 *field);
+
+// "Diameter outside the usual range".
+QString WarningNoticeText(const TNumIO2 *field);
+
+} // namespace nevik
