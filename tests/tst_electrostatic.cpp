@@ -1,5 +1,6 @@
 #include "Electrostatic.h"
 #include "PanelPotential.h"
+#include "PanelRefinement.h"
 #include "SmallAntenna.h"
 
 #include <QtTest>
@@ -45,13 +46,12 @@ std::vector<Panel> disc(double a, int rings, int sectors, Vec3 centre = {}, int 
 }
 
 // A flat square of side s in the plane z = 0 with its lower left corner at
-// `corner`, n x n cells graded towards the edges.
-std::vector<Panel> square(double s, int n, Vec3 corner = {}, int conductor = 0)
+// `corner`, n x n cells graded towards the edges (or even).
+std::vector<Panel> square(double s, int n, Vec3 corner = {}, int conductor = 0, bool graded = true)
 {
     std::vector<Panel> panels;
-    auto at = [&](int i, int j) {
-        return Vec3{corner.x + s * towardsBothEdges(i, n), corner.y + s * towardsBothEdges(j, n), corner.z};
-    };
+    auto f = [&](int i) { return graded ? towardsBothEdges(i, n) : double(i) / n; };
+    auto at = [&](int i, int j) { return Vec3{corner.x + s * f(i), corner.y + s * f(j), corner.z}; };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             panels.push_back({{at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, conductor});
@@ -100,6 +100,8 @@ class TstElectrostatic : public QObject {
 private slots:
     void panelIntegral_data();
     void panelIntegral();
+    void refinementFollowsThePlateEdges_data();
+    void refinementFollowsThePlateEdges();
     void selfCapacitanceReferences_data();
     void selfCapacitanceReferences();
     void refinementMovesCapacitanceLittle_data();
@@ -162,6 +164,43 @@ void TstElectrostatic::panelIntegral()
              qPrintable(QString("%1 against %2").arg(got, 0, 'g', 15).arg(expected, 0, 'g', 15)));
 }
 
+void TstElectrostatic::refinementFollowsThePlateEdges_data()
+{
+    QTest::addColumn<std::vector<Panel>>("panels");
+    QTest::addColumn<int>("expectedCount");
+
+    // Four strips, halving, towards each plate edge: a lone cell is split
+    // 8 x 8, a triangle's edge that shrinks to its apex counts for none.
+    QTest::newRow("a lone square") << std::vector<Panel>{UnitSquare} << 64;
+    QTest::newRow("a lone triangle") << std::vector<Panel>{UnitTriangle} << 8 * 4;
+    // 2 x 2 cells: each has two plate edges, and shares the others.
+    QTest::newRow("four cells of one plate") << square(1, 2, {}, 0, false) << 4 * (4 * 4);
+    // The same cells as two plates of two cells each: a shared edge
+    // between two conductors is a plate edge of both.
+    auto two = square(1, 2, {}, 0, false);
+    two[1].conductor = two[3].conductor = 1;
+    QTest::newRow("two plates touching") << two << 4 * (4 * 8);
+    // 3 x 3 cells: the corners split both ways, the sides one way, the
+    // centre not at all.
+    QTest::newRow("an inner cell") << square(1, 3, {}, 0, false) << 4 * 16 + 4 * 4 + 1;
+}
+
+// Split cells cover their cell exactly, and only cells on a plate's edge
+// are split.
+void TstElectrostatic::refinementFollowsThePlateEdges()
+{
+    QFETCH(std::vector<Panel>, panels);
+    QFETCH(int, expectedCount);
+    const std::vector<Panel> refined = electrical::refinedTowardsEdges(panels);
+    QCOMPARE(int(refined.size()), expectedCount);
+    double before = 0, after = 0;
+    for (const Panel &p : panels)
+        before += electrical::panelArea(p);
+    for (const Panel &p : refined)
+        after += electrical::panelArea(p);
+    QVERIFY(std::abs(after / before - 1) < 1e-12);
+}
+
 void TstElectrostatic::selfCapacitanceReferences_data()
 {
     QTest::addColumn<std::vector<Panel>>("panels");
@@ -175,6 +214,9 @@ void TstElectrostatic::selfCapacitanceReferences_data()
     // own digits.
     QTest::newRow("square of side 30 cm") << square(0.3, 24) << 0.3667 * 4 * Pi * Eps0 * 0.3 << 0.015;
     QTest::newRow("square of side 1 cm") << square(0.01, 24) << 0.3667 * 4 * Pi * Eps0 * 0.01 << 0.015;
+    // Even cells, as a wire grid's are: the solver grades them itself.
+    QTest::newRow("square of side 30 cm in 6 x 6 even cells")
+        << square(0.3, 6, {}, 0, false) << 0.3667 * 4 * Pi * Eps0 * 0.3 << 0.015;
 }
 
 void TstElectrostatic::selfCapacitanceReferences()

@@ -1,6 +1,7 @@
 #include "Electrostatic.h"
 
 #include "PanelPotential.h"
+#include "PanelRefinement.h"
 #include "PotentialMatrix.h"
 
 #include <cmath>
@@ -8,10 +9,12 @@
 
 namespace electrical {
 
-double selfCapacitance(const std::vector<Panel> &panels)
+double selfCapacitance(const std::vector<Panel> &given)
 {
-    if (panels.empty())
+    if (given.empty())
         throw std::invalid_argument("The static model has no panels");
+    panelAreas(given); // refuses a panel without area before it is split
+    const std::vector<Panel> panels = refinedTowardsEdges(given);
     const Eigen::MatrixXd P = potentialMatrix(panels);
     const Eigen::VectorXd sigma = P.partialPivLu().solve(Eigen::VectorXd::Ones(P.rows()));
     return panelAreas(panels).dot(sigma); // the charge at one volt
@@ -20,8 +23,10 @@ double selfCapacitance(const std::vector<Panel> &panels)
 // Each conductor at one volt in turn, the other at zero, gives the
 // capacitance matrix; ±V/2 with charges ±Q is the combination of the two
 // whose total charge is nil.
-StaticResult dipoleStatics(const std::vector<Panel> &panels)
+StaticResult dipoleStatics(const std::vector<Panel> &given)
 {
+    panelAreas(given);
+    const std::vector<Panel> panels = refinedTowardsEdges(given);
     const Eigen::Index n = Eigen::Index(panels.size());
     Eigen::MatrixXd onConductor = Eigen::MatrixXd::Zero(n, 2);
     for (Eigen::Index i = 0; i < n; ++i) {

@@ -1,5 +1,7 @@
 #include "SmallAntenna.h"
 
+#include "Band.h" // the speed of light
+
 #include <cmath>
 #include <numbers>
 #include <stdexcept>

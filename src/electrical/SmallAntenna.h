@@ -6,8 +6,6 @@
 
 namespace electrical {
 
-inline constexpr double SpeedOfLight = 299792458.0; // m/s
-
 struct SmallFigures {
     double reactance;           // X = -1 / (2 pi f C), ohms
     double radiationResistance; // 80 pi^2 (h_e / lambda)^2, ohms
