@@ -1,6 +1,8 @@
 // The static solution of the default element's dipole on the analysis's
-// grid, against the same solution with the dense system solved by plain
-// Gaussian elimination (partial pivoting, no blocking), in the same run.
+// grid (through one half's charges, the halves being mirror images),
+// against, in the same run, the solution for both halves' charges with the
+// dense system solved by plain Gaussian elimination (partial pivoting, no
+// blocking) and, between the two, by Eigen's LU.
 
 #include "Band.h"
 #include "Electrostatic.h"
@@ -88,10 +90,13 @@ void BM_DipoleStatics(benchmark::State &state)
         total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
     const double ms = total / double(state.iterations());
+    const auto g0 = Clock::now();
+    benchmark::DoNotOptimize(electrical::dipoleStaticsWithoutSymmetry(panels));
+    state.counters["both_halves_lu_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - g0).count();
     const auto refined = electrical::refinedTowardsEdges(panels);
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(electrical::potentialMatrix(refined));
-    state.counters["fill_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    state.counters["both_halves_fill_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     state.counters["ms"] = ms;
     state.counters["gauss_ms"] = gauss;
     state.counters["ratio"] = ms / gauss;

@@ -123,6 +123,12 @@ void TstDipoleStatics::settlesOnTheAnalysisGrid()
           fine.effectiveLength, spacing * 50);
     QVERIFY2(std::abs(fine.capacitance / coarse.capacitance - 1) < 0.01, "C moves by 1 % or more");
     QVERIFY2(std::abs(fine.effectiveLength / coarse.effectiveLength - 1) < 0.01, "h_e moves by 1 % or more");
+    // The halves mirror each other, and so the solution through one half's
+    // charges is the solution for both.
+    const electrical::StaticResult both = electrical::dipoleStaticsWithoutSymmetry(
+        electrical::platePanels(electrical::makeDipoleMesh(spec, spacing, 0.3)));
+    QVERIFY(std::abs(both.capacitance / coarse.capacitance - 1) < 1e-9);
+    QVERIFY(std::abs(both.effectiveLength / coarse.effectiveLength - 1) < 1e-9);
 
     std::vector<electrical::Panel> one;
     for (const auto &p : electrical::platePanels(electrical::makeDipoleMesh(spec, spacing, 0.3)))

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -108,6 +109,8 @@ private slots:
     void refinementMovesCapacitanceLittle();
     void separatedPlates_data();
     void separatedPlates();
+    void mirroredPairSolvesAsTheGeneral_data();
+    void mirroredPairSolvesAsTheGeneral();
     void refusedModels_data();
     void refusedModels();
     void smallAntennaFigures_data();
@@ -275,6 +278,41 @@ void TstElectrostatic::separatedPlates()
              qPrintable(QString("C %1 pF against %2 pF").arg(r.capacitance * 1e12).arg(expected * 1e12)));
     QVERIFY(r.capacitance > cs / 2);
     QVERIFY2(std::abs(r.effectiveLength / D - 1) < 1e-3, qPrintable(QString::number(r.effectiveLength)));
+}
+
+// Mirror images across x = 0 at +-V/2 are solved through one element's
+// charges alone; the figures are those of solving for both.
+void TstElectrostatic::mirroredPairSolvesAsTheGeneral_data()
+{
+    QTest::addColumn<std::vector<Panel>>("panels");
+
+    auto mirrored = [](std::vector<Panel> one) {
+        std::vector<Panel> both = one;
+        for (Panel p : one) {
+            for (Vec3 &c : p.corners)
+                c.x = -c.x;
+            p.conductor = 1;
+            both.push_back(p);
+        }
+        return both;
+    };
+    QTest::newRow("squares a gap apart") << mirrored(square(0.1, 6, {0.005, -0.05, 0}));
+    auto discs = mirrored(disc(0.1, 6, 16, {0.15, 0, 0}));
+    std::reverse(discs.begin(), discs.end());
+    QTest::newRow("discs, listed backwards") << discs;
+    QTest::newRow("plates in the plane x = 0, one above the other")
+        << joined(square(0.1, 4, {0, 0, 0.02}, 0), square(0.1, 4, {0, 0, -0.02}, 1));
+}
+
+void TstElectrostatic::mirroredPairSolvesAsTheGeneral()
+{
+    QFETCH(std::vector<Panel>, panels);
+    const electrical::StaticResult fast = electrical::dipoleStatics(panels);
+    const electrical::StaticResult general = electrical::dipoleStaticsWithoutSymmetry(panels);
+    QVERIFY2(std::abs(fast.capacitance / general.capacitance - 1) < 1e-9,
+             qPrintable(QString("%1 against %2 pF").arg(fast.capacitance * 1e12, 0, 'g', 12).arg(general.capacitance * 1e12, 0, 'g', 12)));
+    QVERIFY2(std::abs(fast.effectiveLength / general.effectiveLength - 1) < 1e-9,
+             qPrintable(QString("%1 against %2 m").arg(fast.effectiveLength, 0, 'g', 12).arg(general.effectiveLength, 0, 'g', 12)));
 }
 
 void TstElectrostatic::refusedModels_data()
