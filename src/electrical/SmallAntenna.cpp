@@ -1,7 +1,5 @@
 #include "SmallAntenna.h"
 
-#include "Band.h" // the speed of light
-
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
