@@ -99,8 +99,9 @@ void tst_NecAnalysis::defaultElement()
     QCOMPARE(atR.at, Convergence::At::Resonance);
     QCOMPARE(atF.coarse, f.z);
     QCOMPARE(atR.coarseMHz, r.point.frequencyMHz);
-    QEXPECT_FAIL("", "the grid twice as fine moves the resonance by 1 to 3 %", Continue);
     QVERIFY2(atR.difference < 0.01, qPrintable(QStringLiteral("moves by %1").arg(atR.difference)));
+    QVERIFY2(atF.converged(), qPrintable(QStringLiteral("differs by %1").arg(atF.difference)));
+    QVERIFY2(std::abs(atF.fineAverageGain - 1) <= 0.05, qPrintable(QString::number(atF.fineAverageGain)));
 
     // Progress ends at its total.
     const auto last = progress.last();

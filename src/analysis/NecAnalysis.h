@@ -28,7 +28,7 @@ struct Resonance {
     NecPoint point;
 };
 
-// The grid against one twice as fine. At the entered frequency (or where X
+// The grid against one with twice its cells. At the entered frequency (or where X
 // comes closest to 0), the impedances: difference = |fine - coarse| /
 // |fine|. At a resonance, where X crosses zero on each: difference =
 // |fineMHz - coarseMHz| / coarseMHz (1 when the fine grid does not cross
