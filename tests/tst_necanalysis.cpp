@@ -107,8 +107,9 @@ void tst_NecAnalysis::defaultElement()
     const auto last = progress.last();
     QCOMPARE(last.at(0).toInt(), last.at(1).toInt());
 
-    // The deck that was run holds the whole band.
-    QCOMPARE(a.deck().count(QStringLiteral("\nFR 0 1 0 0 ")), 100);
+    // The deck that was run holds the entered frequency and the whole band.
+    QCOMPARE(a.deck().count(QStringLiteral("\nFR 0 1 0 0 ")), 101);
+    QVERIFY(a.deck().contains(QStringLiteral("\nFR 0 1 0 0 7.1 0\n")));
     QVERIFY(a.deck().contains(QStringLiteral("\nEX 0 1 1 0 1 0\n")));
 }
 

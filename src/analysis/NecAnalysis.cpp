@@ -198,7 +198,11 @@ void NecAnalysis::sweep(double factor, const NecPoint &)
     } catch (const std::exception &e) {
         return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
     }
-    d->deck = QString::fromStdString(necDeck(d->mesh, d->frequencies, true));
+    // The deck to save is the whole of what this grid was solved for: the
+    // entered frequency, then the band.
+    std::vector<double> all{d->fMHz};
+    all.insert(all.end(), d->frequencies.begin(), d->frequencies.end());
+    d->deck = QString::fromStdString(necDeck(d->mesh, all, true));
     // Every process takes every n-th frequency, so that the whole band
     // fills in from the start; two chunks per process keep them all busy
     // to the end.

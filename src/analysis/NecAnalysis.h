@@ -69,9 +69,9 @@ public:
     void cancel();
     bool isRunning() const;
 
-    // The grid and the deck of the sweep (every band frequency), as run,
-    // once the wire radius has been chosen; the sweep's figures so far, in
-    // order of frequency.
+    // The grid and its deck (the entered frequency, then every band
+    // frequency), once the wire radius has been chosen; the sweep's figures
+    // so far, in order of frequency.
     const Mesh &mesh() const;
     QString deck() const;
     const std::vector<NecPoint> &points() const;
