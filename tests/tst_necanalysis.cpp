@@ -99,15 +99,17 @@ void tst_NecAnalysis::defaultElement()
     QCOMPARE(atR.at, Convergence::At::Resonance);
     QCOMPARE(atF.coarse, f.z);
     QCOMPARE(atR.coarseMHz, r.point.frequencyMHz);
-    QEXPECT_FAIL("", "the grid twice as fine moves the resonance by 1 to 3 %", Continue);
     QVERIFY2(atR.difference < 0.01, qPrintable(QStringLiteral("moves by %1").arg(atR.difference)));
+    QVERIFY2(atF.converged(), qPrintable(QStringLiteral("differs by %1").arg(atF.difference)));
+    QVERIFY2(std::abs(atF.fineAverageGain - 1) <= 0.05, qPrintable(QString::number(atF.fineAverageGain)));
 
     // Progress ends at its total.
     const auto last = progress.last();
     QCOMPARE(last.at(0).toInt(), last.at(1).toInt());
 
-    // The deck that was run holds the whole band.
-    QCOMPARE(a.deck().count(QStringLiteral("\nFR 0 1 0 0 ")), 100);
+    // The deck that was run holds the entered frequency and the whole band.
+    QCOMPARE(a.deck().count(QStringLiteral("\nFR 0 1 0 0 ")), 101);
+    QVERIFY(a.deck().contains(QStringLiteral("\nFR 0 1 0 0 7.1 0\n")));
     QVERIFY(a.deck().contains(QStringLiteral("\nEX 0 1 1 0 1 0\n")));
 }
 

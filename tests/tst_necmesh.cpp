@@ -135,8 +135,10 @@ void tst_NecMesh::gridFollowsTheContour()
         if (node(w.a) == node(feed.b) || node(w.b) == node(feed.b))
             nearFeed = std::max(nearFeed, length(w));
     }
-    // The cells shrink towards the feed.
-    QVERIFY(nearFeed < s);
+    // The cells shrink towards the feed, to half the spacing, or where the
+    // gap is wide, to the feed's own segment.
+    QVERIFY2(nearFeed <= std::max(s / 2, length(feed) / feed.segments) * (1 + 1e-9),
+             qPrintable(QStringLiteral("%1 cm by the feed").arg(nearFeed * 100)));
 
     // The meeting point of taper and chamfer, where the outline turns, is
     // a node on the edge.
@@ -162,7 +164,7 @@ void tst_NecMesh::spacingFollowsTheBand_data()
 {
     QTest::addColumn<double>("topMHz");
     QTest::addColumn<double>("expectedCm");
-    QTest::newRow("the default band: the plate's shape decides") << 368.6 << 2.5;
+    QTest::newRow("the default band: the plate's shape decides") << 368.6 << 1.875;
     QTest::newRow("up to 1 GHz: a twentieth of the wavelength") << 1000.0 << 29.9792458 / 20;
 }
 

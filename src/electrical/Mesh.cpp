@@ -191,9 +191,11 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
     b.mesh.feedTag = 1;
     b.mesh.feedSegment = (feedSegments + 1) / 2;
 
-    // Next to the feed the cells are twice the feed's segment, so that the
-    // junction there keeps its lengths within NEC-2's ratio.
-    const double first = std::min(spacing / 2, 2 * feedStep);
+    // Next to the feed the cells are half the spacing, but no shorter than
+    // the feed's segment (cells shorter than it made the average gain and
+    // the resonance depend on the density) and no longer than twice it, so
+    // that the junction keeps its lengths within NEC-2's ratio.
+    const double first = std::max(std::min(spacing / 2, 2 * feedStep), std::min(feedStep, spacing));
     const bool feedAtZero = spec.layout == FeedLayout::WideEdges;
     const auto u = elementStations(plate, feedAtZero, first, spacing);
     const double R = *std::max_element(plate.top.begin(), plate.top.end());
@@ -210,9 +212,10 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
 double meshSpacing(const DipoleSpec &spec, double topFrequencyHz)
 {
     const double lambda = 299'792'458.0 / topFrequencyHz;
-    // Six cells across the widest part and twelve along the element keep
-    // the taper's curve and the narrow meeting point in the grid.
-    return std::min({lambda / 20, spec.diameterCm / 100 / 6, spec.lengthCm / 100 / 12});
+    // Eight cells across the widest part and sixteen along the element:
+    // with six and twelve the resonance still moved by 3 % on a grid with
+    // twice the cells, with these by under 1 %.
+    return std::min({lambda / 20, spec.diameterCm / 100 / 8, spec.lengthCm / 100 / 16});
 }
 
 std::vector<Panel> platePanels(const Mesh &mesh) { return mesh.panels; }
