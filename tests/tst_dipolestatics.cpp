@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 using electrical::DipoleSpec;
@@ -66,24 +68,26 @@ electrical::NecPoint solve(const DipoleSpec &spec, double spacing, double radius
     return electrical::parseNecOutput(out.readAll().toStdString()).front();
 }
 
-// The wire radius the analysis would settle on: the average gain brought to
-// 1 by the secant through the trials.
+// The wire radius the analysis would settle on: the first trials, then the
+// secant through the best two, until the average gain is close enough to 1
+// or six trials have run.
 electrical::NecPoint calibrated(const DipoleSpec &spec, double spacing)
 {
-    double k1 = electrical::FirstRadiusFactor, k2 = electrical::SecondRadiusFactor;
-    electrical::NecPoint p1 = solve(spec, spacing, k1), p2 = solve(spec, spacing, k2);
-    for (int trial = 0; trial < 4; ++trial) {
-        if (std::abs(p2.averageGain - 1) < std::abs(p1.averageGain - 1)) {
-            std::swap(k1, k2);
-            std::swap(p1, p2);
-        }
-        if (std::abs(p1.averageGain - 1) <= electrical::CalibrationTolerance)
+    std::vector<std::pair<double, electrical::NecPoint>> tried;
+    for (double k : electrical::FirstRadiusFactors)
+        tried.emplace_back(k, solve(spec, spacing, k));
+    const auto error = [](const auto &t) { return std::abs(t.second.averageGain - 1); };
+    for (;;) {
+        std::sort(tried.begin(), tried.end(), [&](const auto &a, const auto &b) { return error(a) < error(b); });
+        if (error(tried[0]) <= electrical::CalibrationTolerance || tried.size() >= 6)
             break;
-        const double k = electrical::secantRadiusFactor(k1, p1.averageGain, k2, p2.averageGain);
-        k2 = k;
-        p2 = solve(spec, spacing, k);
+        const double k = electrical::secantRadiusFactor(tried[0].first, tried[0].second.averageGain, tried[1].first,
+                                                        tried[1].second.averageGain);
+        if (std::any_of(tried.begin(), tried.end(), [k](const auto &t) { return std::abs(t.first - k) < 1e-3; }))
+            break;
+        tried.emplace_back(k, solve(spec, spacing, k));
     }
-    return std::abs(p2.averageGain - 1) < std::abs(p1.averageGain - 1) ? p2 : p1;
+    return tried[0].second;
 }
 
 double picofarads(double farads) { return farads * 1e12; }
