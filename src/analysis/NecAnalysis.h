@@ -1,0 +1,111 @@
+#pragma once
+// The electrical analysis of one dipole: the sweep over the band, the figure
+// at the entered frequency, the resonance and the convergence check, each
+// solved by nec2c processes that run beside the window. Everything happens
+// on the caller's thread: the processes are asynchronous, nothing here
+// starts a thread.
+
+#include "Band.h"
+#include "Dipole.h"
+#include "Mesh.h"
+#include "NecOutput.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <complex>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace electrical {
+
+// Where X crosses zero (crossing), or, when it keeps its sign over the band,
+// where it comes closest to 0.
+struct Resonance {
+    bool crossing = false;
+    NecPoint point;
+};
+
+// The grid against one with twice its cells. At the entered frequency (or where X
+// comes closest to 0), the impedances: difference = |fine - coarse| /
+// |fine|. At a resonance, where X crosses zero on each: difference =
+// |fineMHz - coarseMHz| / coarseMHz (1 when the fine grid does not cross
+// within 3 % of the coarse one).
+struct Convergence {
+    enum class At { EnteredFrequency, Resonance, ClosestToZero };
+    At at = At::EnteredFrequency;
+    double coarseMHz = 0, fineMHz = 0;
+    std::complex<double> coarse, fine;
+    double fineAverageGain = 0;
+    double difference = 0;
+    bool converged() const { return difference <= MaxConvergenceDifference; }
+    static constexpr double MaxConvergenceDifference = 0.05;
+};
+
+// The average gain a lossless model in free space must show to be trusted.
+inline constexpr double MinAverageGain = 0.95;
+inline constexpr double MaxAverageGain = 1.05;
+inline bool trusted(const NecPoint &p) { return p.averageGain >= MinAverageGain && p.averageGain <= MaxAverageGain; }
+
+class NecRunner;
+
+
+class NecAnalysis : public QObject {
+    Q_OBJECT
+public:
+    explicit NecAnalysis(QObject *parent = nullptr);
+    ~NecAnalysis() override;
+
+    // The solver to run: "nec2c" from PATH unless set.
+    void setProgram(const QString &program);
+    QString program() const;
+    // How many processes run at once: one per core unless set.
+    void setProcessLimit(int limit);
+
+    // Starts over for this dipole; a run in progress is cancelled first.
+    void start(const DipoleSpec &spec, double frequencyMHz, const Band &band);
+    void cancel();
+    bool isRunning() const;
+
+    // The grid and its deck (the entered frequency, then every band
+    // frequency), once the wire radius has been chosen; the sweep's figures
+    // so far, in order of frequency.
+    const Mesh &mesh() const;
+    QString deck() const;
+    const std::vector<NecPoint> &points() const;
+    double radiusFactor() const;
+
+signals:
+    void enteredReady(const electrical::NecPoint &point); // at the entered frequency
+    void pointReady(const electrical::NecPoint &point);   // one band frequency
+    void progress(int done, int total);
+    void resonance(const electrical::Resonance &resonance);
+    void convergence(const electrical::Convergence &convergence);
+    void finished();
+    void failed(const QString &message);
+
+private:
+    using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
+    void calibrate(double spacing, Calibrated done);
+    void trial(double spacing, double factor, const std::vector<double> &mhz,
+               std::function<void(const std::vector<NecPoint> &)> done);
+    void sweep(double factor, const NecPoint &entered);
+    void sweepDone();
+    void refineResonance(NecPoint below, NecPoint above, int round);
+    void resonanceFound(const Resonance &r);
+    void convergeAtEntered(double factor, const NecPoint &fine);
+    void convergeAtResonance();
+    void stageDone();
+    void fail(const QString &message);
+
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace electrical
+
+Q_DECLARE_METATYPE(electrical::NecPoint)
+Q_DECLARE_METATYPE(electrical::Resonance)
+Q_DECLARE_METATYPE(electrical::Convergence)

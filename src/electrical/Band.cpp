@@ -1,0 +1,57 @@
+#include "Band.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace electrical {
+
+Band defaultBand(const DipoleSpec &spec, double frequencyMHz)
+{
+    const double spanM = (2 * spec.lengthCm + spec.gapCm) / 100;
+    const double halfWaveMHz = SpeedOfLight / (2 * spanM) / 1e6;
+    return {std::min(1.0, frequencyMHz / 2), 1.5 * halfWaveMHz, 100};
+}
+
+std::vector<double> bandFrequencies(const Band &band)
+{
+    std::vector<double> f;
+    if (band.points <= 0)
+        return f;
+    if (band.points == 1)
+        return {band.startMHz};
+    const double step = std::log(band.stopMHz / band.startMHz) / (band.points - 1);
+    for (int i = 0; i < band.points; ++i)
+        f.push_back(band.startMHz * std::exp(step * i));
+    f.back() = band.stopMHz;
+    return f;
+}
+
+std::optional<std::size_t> firstReactanceCrossing(const std::vector<NecPoint> &points)
+{
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const double x0 = points[i].z.imag(), x1 = points[i + 1].z.imag();
+        if ((x0 < 0 && x1 >= 0) || (x0 > 0 && x1 <= 0))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::size_t closestToZeroReactance(const std::vector<NecPoint> &points)
+{
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (std::abs(points[i].z.imag()) < std::abs(points[best].z.imag()))
+            best = i;
+    return best;
+}
+
+double interpolatedCrossingMHz(const NecPoint &a, const NecPoint &b)
+{
+    const double la = std::log(a.frequencyMHz), lb = std::log(b.frequencyMHz);
+    const double xa = a.z.imag(), xb = b.z.imag();
+    if (xa == xb)
+        return a.frequencyMHz;
+    return std::exp(la + (lb - la) * xa / (xa - xb));
+}
+
+} // namespace electrical

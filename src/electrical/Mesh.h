@@ -1,0 +1,54 @@
+#pragma once
+// The wire grid NEC-2 solves: each element's plate as a grid of straight
+// wires, and the short feed wire across the gap that carries the source.
+
+#include "Dipole.h"
+#include "Geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace electrical {
+
+struct Wire {
+    int tag = 0;
+    Vec3 a, b;
+    int segments = 1;
+    double radius = 0;
+};
+
+struct Mesh {
+    std::vector<Wire> wires;
+    int feedTag = 0;      // the feed wire's tag
+    int feedSegment = 1;  // the segment of the feed wire that holds the source
+    double spacing = 0;   // the grid's nominal spacing, metres
+    double gridRadius = 0; // the radius of a grid wire at that spacing, metres
+    std::vector<Panel> panels; // the grid's cells
+};
+
+// The feed wire's radius: thin, so that the feed does not add capacitance.
+inline constexpr double FeedRadius = 0.001;
+
+// The grid of the dipole at the nominal `spacing` (metres): grid wires of
+// radius radiusFactor * spacing / (2 pi) (the equal-area radius scaled),
+// thinner where the cells shrink towards the feed. Throws
+// std::invalid_argument for an element or gap out of range.
+Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor);
+
+// The nominal spacing for a band that ends at topFrequencyHz: no coarser
+// than a twentieth of the wavelength there, and fine enough for the plate's
+// shape.
+double meshSpacing(const DipoleSpec &spec, double topFrequencyHz);
+
+// The spacing of the grid that checks convergence: twice the cells over the
+// same plate.
+inline double finerSpacing(double spacing) { return spacing / 1.4142135623730951; }
+
+// The grid's cells, for the static solver.
+std::vector<Panel> platePanels(const Mesh &mesh);
+
+// NEC-2's own rules and Trueman and Kubina's junction checks at the top of
+// the band, one readable sentence per broken rule; empty when all hold.
+std::vector<std::string> meshViolations(const Mesh &mesh, double topFrequencyHz);
+
+} // namespace electrical
