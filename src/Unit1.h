@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+class LongWork;
 class QCheckBox;
 class QMenu;
 class QPrinter;
@@ -94,6 +95,8 @@ protected:
     virtual std::optional<QString> askSaveFileName();
     virtual std::optional<QString> askExportFileName(const QStringList &filters, const QString &name);
     virtual bool askPrinter(QPrinter &printer);
+    // A question answered Yes or Cancel, Cancel the default.
+    virtual bool askToGoOn(const QString &question);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -113,7 +116,7 @@ private:
     void readRowSeparator();
     void setChartHeight(qint64 height);
     void setUpChartMenu();
-    void exportFile(const QString &filter, const QString &suffix, const QByteArray &bytes);
+    void exportFile(const QString &filter, const QString &suffix, const std::function<QByteArray(LongWork &)> &make);
     // Tells assistive tools what the chart now shows: the outline of the
     // element in the fields, or nothing.
     void describeChart(bool drawn);

@@ -46,14 +46,20 @@ bool holds(const std::vector<Point> &points, Point p)
     return std::find(points.begin(), points.end(), p) != points.end();
 }
 
-QString errorOf(double D, double L)
+template <class F>
+QString errorOf(F &&f)
 {
     try {
-        nevik::ThinnedContour(D, L);
+        f();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
     return QStringLiteral("<no error>");
+}
+
+QString errorOf(double D, double L)
+{
+    return errorOf([&] { nevik::ThinnedContour(D, L); });
 }
 
 } // namespace
@@ -71,6 +77,11 @@ private slots:
     void thinsToThePlainWaysVertices();
     void noContour_data();
     void noContour();
+    void checkPassesWhatHasAContour_data() { thinnedStaysOnTheDrawnOutline_data(); }
+    void checkPassesWhatHasAContour();
+    void progressRunsFromStartToEnd_data() { thinnedStaysOnTheDrawnOutline_data(); }
+    void progressRunsFromStartToEnd();
+    void progressCanStopTheWork();
 };
 
 void tst_Contour::thinnedStaysOnTheDrawnOutline_data()
@@ -214,6 +225,40 @@ void tst_Contour::noContour()
     QFETCH(double, L);
     QFETCH(QString, error);
     QCOMPARE(errorOf(D, L), error);
+    QCOMPARE(errorOf([&] { nevik::CheckContour(D, L); }), error);
+}
+
+void tst_Contour::checkPassesWhatHasAContour()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QCOMPARE(errorOf([&] { nevik::CheckContour(D, L); }), QStringLiteral("<no error>"));
+}
+
+void tst_Contour::progressRunsFromStartToEnd()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    std::vector<double> seen;
+    const auto thinned = nevik::ThinnedContour(D, L, nevik::ContourTolerance, [&](double done) { seen.push_back(done); });
+    QCOMPARE(thinned, nevik::ThinnedContour(D, L));
+    QVERIFY(seen.size() > 2);
+    QCOMPARE(seen.front(), 0.0);
+    QCOMPARE(seen.back(), 1.0);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+}
+
+void tst_Contour::progressCanStopTheWork()
+{
+    struct Stop {};
+    int calls = 0;
+    const auto stopHalfway = [&](double done) {
+        ++calls;
+        if (done > 0.5)
+            throw Stop{};
+    };
+    QVERIFY_THROWS_EXCEPTION(Stop, nevik::ThinnedContour(15, 30, nevik::ContourTolerance, stopHalfway));
+    QVERIFY(calls > 2);
 }
 
 QTEST_APPLESS_MAIN(tst_Contour)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -116,6 +117,21 @@ std::string ShortestText(double v)
     return std::string(buffer, result.ptr);
 }
 
+void CheckContour(Extended D, Extended L)
+{
+    // A path allowed no point at all stops at its first: the inputs' fault,
+    // if they raise one, comes before that refusal.
+    const Path probe = OutlinePath(D, L, 0);
+    try {
+        probe.throwIfFaulted();
+    } catch (const std::bad_alloc &) {
+    }
+    if (!(L > 0))
+        refuse("Length", toDouble(L));
+    if (!(D > 0))
+        refuse("Diameter", toDouble(D));
+}
+
 std::vector<Point> FullContour(Extended D, Extended L)
 {
     Runs runs;
@@ -123,11 +139,18 @@ std::vector<Point> FullContour(Extended D, Extended L)
     return assemble(runs.upper, runs.upperCorner, runs.lowerCorner);
 }
 
-std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance)
+std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance, const ContourProgress &progress)
 {
+    // Computing the path takes about as long as thinning it.
+    const auto report = [&progress](double done) {
+        if (progress)
+            progress(done);
+    };
+    report(0);
     Runs runs;
     collectRuns(runs, D, L);
-    const std::vector<Point> upper = ThinRun(runs.upper, tolerance);
+    report(0.5);
+    const std::vector<Point> upper = ThinRun(runs.upper, tolerance, [&](double done) { report(0.5 + done / 2); });
     return assemble({upper.data(), upper.size(), upper.front()}, runs.upperCorner, runs.lowerCorner);
 }
 

@@ -35,12 +35,13 @@ public:
         m_boundHolds = m >= 1e-100 && m <= 1e100;
     }
 
-    std::vector<Point> simplify(double tolerance)
+    std::vector<Point> simplify(double tolerance, const std::function<void(double)> &progress)
     {
         const std::size_t n = m_run.size;
         std::vector<bool> keep(n, false);
         keep.front() = keep.back() = true;
         std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
+        std::size_t settled = 0;
         while (!spans.empty()) {
             const auto [first, last] = spans.back();
             spans.pop_back();
@@ -49,6 +50,9 @@ public:
                 keep[at] = true;
                 spans.emplace_back(first, at);
                 spans.emplace_back(at, last);
+            } else if (progress) {
+                settled += last - first;
+                progress(n > 1 ? double(settled) / double(n - 1) : 1.0);
             }
         }
         std::vector<Point> kept;
@@ -139,11 +143,11 @@ Offset OffsetFromSegment(Point p, Point a, double dx, double dy, double len2)
     return {p.x - (a.x + t * dx), p.y - (a.y + t * dy)};
 }
 
-std::vector<Point> ThinRun(RunView run, double tolerance)
+std::vector<Point> ThinRun(RunView run, double tolerance, const std::function<void(double)> &progress)
 {
     if (run.size == 0)
         return {};
-    return Thinning(run).simplify(tolerance);
+    return Thinning(run).simplify(tolerance, progress);
 }
 
 } // namespace nevik

@@ -5,6 +5,7 @@
 #include "Outline.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace nevik {
@@ -22,7 +23,8 @@ struct RunView {
 // The run's first and last points and every point the tolerance needs: of
 // each span, the point furthest from its chord by SegmentDistance (the first
 // of equals) while that distance exceeds `tolerance`.
-std::vector<Point> ThinRun(RunView run, double tolerance);
+// progress(done) follows the share of the run settled, 0 to 1.
+std::vector<Point> ThinRun(RunView run, double tolerance, const std::function<void(double)> &progress = {});
 
 // p's offset from its nearest point on the segment from a by (dx, dy), with
 // len2 = dx * dx + dy * dy; SegmentDistance is its length.
