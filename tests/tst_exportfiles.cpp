@@ -101,6 +101,8 @@ private slots:
     void initTestCase();
     void dxfReadsBackInEzdxf_data() { addElementRows(); }
     void dxfReadsBackInEzdxf();
+    void dxfPrintsTrueToScaleInLibreCad_data() { addElementRows(); }
+    void dxfPrintsTrueToScaleInLibreCad();
     void svgRendersAtTrueSize_data() { addElementRows(); }
     void svgRendersAtTrueSize();
     void pdfTemplateMeasures_data();
@@ -144,6 +146,65 @@ void tst_ExportFiles::dxfReadsBackInEzdxf()
                                            QString::number(L * 10, 'g', 17), QString::number(D * 10, 'g', 17)});
     qInfo().noquote() << check.out.trimmed();
     QVERIFY2(check.exitCode == 0, check.out.constData());
+}
+
+// LibreCAD's own converter prints the drawing, scaled to fit an A4 sheet
+// and centred; the page shows the outline at that scale, in black.
+void tst_ExportFiles::dxfPrintsTrueToScaleInLibreCad()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    const QString librecad = QStandardPaths::findExecutable(QStringLiteral("librecad"));
+    QVERIFY2(!librecad.isEmpty(), "librecad");
+    QTemporaryDir out(m_dir.filePath(QStringLiteral("librecad-XXXXXX")));
+    const QString dxf = out.filePath(QStringLiteral("outline.dxf"));
+    writeFile(dxf, outlineDxf(nevik::ThinnedContour(D, L)));
+    const double scale = std::min({0.5, 150 / (L * 10), 200 / (D * 10)});
+
+    QProcess lc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    lc.setProcessEnvironment(env);
+    lc.setWorkingDirectory(out.path());
+    lc.setProcessChannelMode(QProcess::MergedChannels);
+    // Its -o and -p take no value in LibreCAD 2.2: the PDF is named after
+    // the drawing and the paper is A4.
+    lc.start(librecad, {QStringLiteral("dxf2pdf"), QStringLiteral("-s"), QString::number(scale), QStringLiteral("-c"),
+                        QStringLiteral("outline.dxf")});
+    QVERIFY(lc.waitForFinished(60000));
+    const QByteArray said = lc.readAll();
+    QVERIFY2(lc.exitStatus() == QProcess::NormalExit && lc.exitCode() == 0, said.constData());
+    const QString pdf = out.filePath(QStringLiteral("outline.pdf"));
+    QVERIFY2(QFile::exists(pdf), said.constData());
+
+    // At 254 dpi a pixel is 0.1 mm; no smoothing, so a line's pixels are its colour.
+    const Run raster = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                                        QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+                                                        QStringLiteral("no"), QStringLiteral("-singlefile"), pdf,
+                                                        out.filePath(QStringLiteral("page"))});
+    QVERIFY2(raster.exitCode == 0, raster.out.constData());
+    const QImage page(out.filePath(QStringLiteral("page.pgm")));
+    QVERIFY(!page.isNull());
+    QVERIFY2(std::abs(page.width() - 2100) <= 1 && std::abs(page.height() - 2970) <= 1, "an A4 page");
+    int left = page.width(), right = -1, top = page.height(), bottom = -1, darkest = 255;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const int g = qGray(page.pixel(x, y));
+            darkest = std::min(darkest, g);
+            if (g >= 160)
+                continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    // The line is LibreCAD's pen wide, under a millimetre.
+    const double widthMm = (right - left + 1) / 10.0, heightMm = (bottom - top + 1) / 10.0;
+    const QString got = QStringLiteral("%1 x %2 mm at scale %3").arg(widthMm).arg(heightMm).arg(scale);
+    qInfo().noquote() << "LibreCAD prints" << got;
+    QVERIFY2(widthMm >= L * 10 * scale && widthMm <= L * 10 * scale + 1, qPrintable(got));
+    QVERIFY2(heightMm >= D * 10 * scale && heightMm <= D * 10 * scale + 1, qPrintable(got));
+    QVERIFY2(std::abs((left + right) / 2.0 - page.width() / 2.0) <= 5, "centred across");
+    QVERIFY2(darkest < 20, qPrintable(QStringLiteral("the line prints grey %1, not black").arg(darkest)));
 }
 
 void tst_ExportFiles::svgRendersAtTrueSize()
