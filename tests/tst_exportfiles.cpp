@@ -105,6 +105,8 @@ private slots:
     void dxfPrintsTrueToScaleInLibreCad();
     void svgRendersAtTrueSize_data() { addElementRows(); }
     void svgRendersAtTrueSize();
+    void svgMeasuresInInkscape_data() { addElementRows(); }
+    void svgMeasuresInInkscape();
     void pdfTemplateMeasures_data();
     void pdfTemplateMeasures();
 
@@ -275,6 +277,52 @@ void tst_ExportFiles::svgRendersAtTrueSize()
     for (int dy = -1; dy <= 1; ++dy)
         found = found || qAlpha(image.pixel(onTaper + QPoint(0, dy))) > 0;
     QVERIFY(found);
+}
+
+// Inkscape's own measure of the outline: the path's visual box is the
+// element's L x D plus its stroke, the numbers millimetres with no more
+// than four decimals.
+void tst_ExportFiles::svgMeasuresInInkscape()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    const QString inkscape = QStandardPaths::findExecutable(QStringLiteral("inkscape"));
+    QVERIFY2(!inkscape.isEmpty(), "inkscape");
+    const QString svg = m_dir.filePath(QStringLiteral("measured.svg"));
+    const QByteArray bytes = outlineSvg({D, L, 7.1L}, nevik::ThinnedContour(D, L));
+    writeFile(svg, bytes);
+
+    QXmlStreamReader xml(bytes);
+    QString d;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"path")
+            d = xml.attributes().value("d").toString();
+    const QStringList numbers = d.split(QRegularExpression(QStringLiteral("[MLZ ,]+")), Qt::SkipEmptyParts);
+    QCOMPARE(qsizetype(nevik::ThinnedContour(D, L).size() * 2), numbers.size());
+    const QRegularExpression fourDecimals(QStringLiteral("^[0-9]+(\\.[0-9]{1,4})?$"));
+    for (const QString &n : numbers)
+        QVERIFY2(fourDecimals.match(n).hasMatch(), qPrintable(n));
+
+    QProcess ink;
+    ink.setProcessChannelMode(QProcess::SeparateChannels);
+    ink.start(inkscape, {QStringLiteral("--query-all"), svg});
+    QVERIFY(ink.waitForFinished(60000));
+    const QString said = QString::fromUtf8(ink.readAllStandardOutput());
+    QVERIFY2(ink.exitCode() == 0, qPrintable(said + QString::fromUtf8(ink.readAllStandardError())));
+    // "id,x,y,width,height" in CSS pixels, 96 to the inch.
+    QList<double> box;
+    for (const QString &line : said.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("outline,")))
+            for (const QString &v : line.split(QLatin1Char(',')).mid(1))
+                box << v.toDouble() * 25.4 / 96;
+    QVERIFY2(box.size() == 4, qPrintable(said));
+    const double stroke = 0.025;
+    qInfo("Inkscape: the outline at (%.4f, %.4f) mm, %.4f x %.4f mm", box[0], box[1], box[2], box[3]);
+    QVERIFY2(std::abs(box[0] + stroke / 2) < 0.001, "the left edge at x = 0");
+    QVERIFY2(std::abs(box[2] - (L * 10 + stroke)) < 0.001, "L wide, with the stroke");
+    // Above and below, the miter at the chamfer's sharp corner stands out
+    // a little beyond the stroke.
+    QVERIFY2(box[3] >= D * 10 + stroke - 0.001 && box[3] <= D * 10 + 3 * stroke, "D high, with the stroke");
 }
 
 void tst_ExportFiles::pdfTemplateMeasures_data()

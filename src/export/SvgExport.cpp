@@ -6,8 +6,14 @@ namespace {
 
 QString mm(double cm)
 {
-    // Shortest round-trip text, so the drawing holds the model's numbers.
-    return numberText(cm * 10);
+    // Four decimals, 0.1 um, far below what any cutter resolves; the
+    // shortest text of a double carries 16 or 17 digits of noise instead.
+    QString text = QString::number(cm * 10, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
 } // namespace

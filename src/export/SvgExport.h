@@ -8,7 +8,8 @@
 
 #include <vector>
 
-// The document is the contour's bounding box, L x D, in millimetres; one
-// closed path, no fill, a 0.025 mm stroke (the "hairline" laser cutters cut
-// along), y pointing up as on the chart. `contour` is in centimetres.
+// The document is the contour's bounding box, L x D, in millimetres with at
+// most four decimals; one closed path, no fill, a 0.025 mm stroke (the
+// "hairline" laser cutters cut along), y pointing up as on the chart.
+// `contour` is in centimetres.
 QByteArray outlineSvg(const ElementInputs &in, const std::vector<nevik::Point> &contour);
