@@ -79,6 +79,8 @@ private slots:
     void noContour();
     void checkPassesWhatHasAContour_data() { thinnedStaysOnTheDrawnOutline_data(); }
     void checkPassesWhatHasAContour();
+    void checkRefusesARunBeyondThePointCap_data();
+    void checkRefusesARunBeyondThePointCap();
     void progressRunsFromStartToEnd_data() { thinnedStaysOnTheDrawnOutline_data(); }
     void progressRunsFromStartToEnd();
     void progressCanStopTheWork();
@@ -233,6 +235,23 @@ void tst_Contour::checkPassesWhatHasAContour()
     QFETCH(double, D);
     QFETCH(double, L);
     QCOMPARE(errorOf([&] { nevik::CheckContour(D, L); }), QStringLiteral("<no error>"));
+}
+
+void tst_Contour::checkRefusesARunBeyondThePointCap_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::newRow("60 m, past the cap") << 15.0 << 6000.0;
+    QTest::newRow("a kilometre") << 15.0 << 100000.0;
+}
+
+void tst_Contour::checkRefusesARunBeyondThePointCap()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    const QString refusal = errorOf(D, L);
+    QVERIFY(refusal != QStringLiteral("<no error>"));
+    QCOMPARE(errorOf([&] { nevik::CheckContour(D, L); }), refusal);
 }
 
 void tst_Contour::progressRunsFromStartToEnd()

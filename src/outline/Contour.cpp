@@ -1,5 +1,6 @@
 #include "Contour.h"
 
+#include "OutlineStream.h"
 #include "Thinning.h"
 
 #include <charconv>
@@ -130,6 +131,9 @@ void CheckContour(Extended D, Extended L)
         refuse("Length", toDouble(L));
     if (!(D > 0))
         refuse("Diameter", toDouble(D));
+    // A run certain to pass the point cap is refused as the path refuses it.
+    if (detail::runCannotFit(div(D, 2), L, MaxContourRunPoints))
+        throw std::bad_alloc();
 }
 
 std::vector<Point> FullContour(Extended D, Extended L)

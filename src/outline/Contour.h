@@ -44,8 +44,9 @@ std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance = Con
                                   const ContourProgress &progress = {});
 
 // Throws, at once and without building it, what FullContour throws for
-// inputs that have no contour: the model's fault for them or NoContour. A
-// command asks this before its dialogs and builds the contour after them.
+// inputs that have no contour: the model's fault for them, NoContour, or,
+// for a run certain to pass MaxContourRunPoints, std::bad_alloc. A command
+// asks this before its dialogs and builds the contour after them.
 void CheckContour(Extended D, Extended L);
 
 // Distance from p to the segment a..b.
