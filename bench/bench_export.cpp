@@ -68,6 +68,15 @@ void BM_ThinnedContour_Length(benchmark::State &state)
 }
 BENCHMARK(BM_ThinnedContour_Length)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// What an export now does before its dialog: the check that the element
+// has an outline, against the thinning the dialog used to wait for.
+void BM_CheckContour(benchmark::State &state)
+{
+    for (auto _ : state)
+        nevik::CheckContour(15, double(state.range(0)));
+}
+BENCHMARK(BM_CheckContour)->Arg(30)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // A whole export from the fields' numbers to the file's bytes, as the
 // window makes it once the name is chosen; against the plain thinning.
 template <bool Plain>
