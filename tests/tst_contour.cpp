@@ -259,7 +259,8 @@ void tst_Contour::progressRunsFromStartToEnd()
     QFETCH(double, D);
     QFETCH(double, L);
     std::vector<double> seen;
-    const auto thinned = nevik::ThinnedContour(D, L, nevik::ContourTolerance, [&](double done) { seen.push_back(done); });
+    const auto note = [&seen](double done) { seen.push_back(done); };
+    const auto thinned = nevik::ThinnedContour(D, L, nevik::ContourTolerance, note);
     QCOMPARE(thinned, nevik::ThinnedContour(D, L));
     QVERIFY(seen.size() > 2);
     QCOMPARE(seen.front(), 0.0);

@@ -180,10 +180,11 @@ void tst_ExportFiles::dxfPrintsTrueToScaleInLibreCad()
     QVERIFY2(QFile::exists(pdf), said.constData());
 
     // At 254 dpi a pixel is 0.1 mm; no smoothing, so a line's pixels are its colour.
-    const Run raster = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
-                                                        QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
-                                                        QStringLiteral("no"), QStringLiteral("-singlefile"), pdf,
-                                                        out.filePath(QStringLiteral("page"))});
+    const QStringList rasterArgs{QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                 QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+                                 QStringLiteral("no"), QStringLiteral("-singlefile"), pdf,
+                                 out.filePath(QStringLiteral("page"))};
+    const Run raster = run(QStringLiteral("pdftoppm"), rasterArgs);
     QVERIFY2(raster.exitCode == 0, raster.out.constData());
     const QImage page(out.filePath(QStringLiteral("page.pgm")));
     QVERIFY(!page.isNull());
