@@ -14,7 +14,8 @@
 //
 // The streams hand each step or row straight on: the chart and the memo are
 // the only places the outline is held.
-//   rc's context menu (ChartMenu.cpp) ---> Contour ---> src/export ---> TextFile
+//   rc's context menu (ChartMenu.cpp) ---> save dialog ---> Contour ---> src/export ---> TextFile
+//   (the contour and the file are made after the dialog, as long work)
 
 #include <QString>
 #include <QWidget>
