@@ -7,6 +7,7 @@
 #include "DxfExport.h"
 #include "PdfTemplate.h"
 #include "SvgExport.h"
+#include "Thinning.h"
 
 #include <QGuiApplication>
 
@@ -67,6 +68,28 @@ void BM_ThinnedContour_Length(benchmark::State &state)
     state.counters["vertices"] = double(n);
 }
 BENCHMARK(BM_ThinnedContour_Length)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The thinning alone, on one run of a path computed once: the plain
+// Douglas-Peucker over it and the exports' own.
+void BM_ThinOneRun_Plain(benchmark::State &state)
+{
+    const nevik::Path path = nevik::OutlinePath(15, double(state.range(0)));
+    const std::vector<nevik::Point> &run = path.upperRun();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plain::simplify(run, nevik::ContourTolerance).size());
+    state.counters["points"] = double(run.size());
+}
+BENCHMARK(BM_ThinOneRun_Plain)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ThinOneRun(benchmark::State &state)
+{
+    const nevik::Path path = nevik::OutlinePath(15, double(state.range(0)));
+    const std::vector<nevik::Point> &run = path.upperRun();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nevik::ThinRun({run.data(), run.size(), run.front()}, nevik::ContourTolerance).size());
+    state.counters["points"] = double(run.size());
+}
+BENCHMARK(BM_ThinOneRun)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // What an export now does before its dialog: the check that the element
 // has an outline, against the thinning the dialog used to wait for.
