@@ -227,10 +227,11 @@ void tst_ExportFiles::svgRendersAtTrueSize()
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"svg") {
-            QCOMPARE(xml.attributes().value("width").toString(), QString::number(L * 10) + "mm");
-            QCOMPARE(xml.attributes().value("height").toString(), QString::number(D * 10) + "mm");
+            // A 0.5 mm margin all round; the origin stays the outline's corner.
+            QCOMPARE(xml.attributes().value("width").toString(), QString::number(L * 10 + 1) + "mm");
+            QCOMPARE(xml.attributes().value("height").toString(), QString::number(D * 10 + 1) + "mm");
             QCOMPARE(xml.attributes().value("viewBox").toString(),
-                     QStringLiteral("0 0 %1 %2").arg(L * 10).arg(D * 10));
+                     QStringLiteral("-0.5 -0.5 %1 %2").arg(L * 10 + 1).arg(D * 10 + 1));
         } else if (xml.name() == u"path") {
             ++paths;
             QCOMPARE(xml.attributes().value("fill").toString(), QStringLiteral("none"));
@@ -266,14 +267,17 @@ void tst_ExportFiles::svgRendersAtTrueSize()
         }
     }
     const double pxPerMm = 10;
-    QVERIFY2(std::abs((right - left + 1) - L * 10 * pxPerMm) <= 0.5, qPrintable(QString::number(right - left + 1)));
-    QVERIFY2(std::abs((bottom - top + 1) - D * 10 * pxPerMm) <= 0.5, qPrintable(QString::number(bottom - top + 1)));
+    // The stroke's outer halves now show too, a pixel more on either side.
+    QVERIFY2(std::abs((right - left + 1) - L * 10 * pxPerMm) <= 2, qPrintable(QString::number(right - left + 1)));
+    QVERIFY2(std::abs((bottom - top + 1) - D * 10 * pxPerMm) <= 2, qPrintable(QString::number(bottom - top + 1)));
+    QCOMPARE(left, 4); // the margin, 5 pixels, less the stroke's outer half
+    QCOMPARE(top, 4);
     // The stroke only: inside the element nothing is painted, and y points
     // up: the taper's point at x = L/4 lies on the upper half.
-    const QPointF inside((L * 10 / 4) * pxPerMm, (D * 10 / 2) * pxPerMm);
+    const QPointF inside((L * 10 / 4) * pxPerMm + 5, (D * 10 / 2) * pxPerMm + 5);
     QCOMPARE(qAlpha(image.pixel(inside.toPoint())), 0);
     const double y = D / 2 * std::cos(M_PI / 8);
-    const QPoint onTaper(int(L / 4 * 10 * pxPerMm), int((D / 2 - y) * 10 * pxPerMm));
+    const QPoint onTaper(int(L / 4 * 10 * pxPerMm) + 5, int((D / 2 - y) * 10 * pxPerMm) + 5);
     bool found = false;
     for (int dy = -1; dy <= 1; ++dy)
         found = found || qAlpha(image.pixel(onTaper + QPoint(0, dy))) > 0;
@@ -319,11 +323,29 @@ void tst_ExportFiles::svgMeasuresInInkscape()
     QVERIFY2(box.size() == 4, qPrintable(said));
     const double stroke = 0.025;
     qInfo("Inkscape: the outline at (%.4f, %.4f) mm, %.4f x %.4f mm", box[0], box[1], box[2], box[3]);
-    QVERIFY2(std::abs(box[0] + stroke / 2) < 0.001, "the left edge at x = 0");
+    // From the page's corner, the 0.5 mm margin.
+    QVERIFY2(std::abs(box[0] - (0.5 - stroke / 2)) < 0.001, "the left edge 0.5 mm in");
     QVERIFY2(std::abs(box[2] - (L * 10 + stroke)) < 0.001, "L wide, with the stroke");
     // Above and below, the miter at the chamfer's sharp corner stands out
     // a little beyond the stroke.
     QVERIFY2(box[3] >= D * 10 + stroke - 0.001 && box[3] <= D * 10 + 3 * stroke, "D high, with the stroke");
+
+    // Inkscape's picture of the page shows the whole line, the x = 0 edge
+    // included: across it, at 10 pixels a millimetre, the coverage adds up
+    // to the full 0.025 mm stroke, not the half left inside a page's edge.
+    const QString png = m_dir.filePath(QStringLiteral("inkscape.png"));
+    ink.start(inkscape, {QStringLiteral("--export-type=png"), QStringLiteral("--export-dpi=254"),
+                         QStringLiteral("--export-area-page"), QStringLiteral("--export-filename=") + png, svg});
+    QVERIFY(ink.waitForFinished(60000));
+    QVERIFY2(ink.exitCode() == 0, ink.readAllStandardError().constData());
+    const QImage image(png);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.width(), int(std::lround((L * 10 + 1) * 10)));
+    const int row = int(std::lround((D * 10 / 2 + 0.5) * 10));
+    int coverage = 0;
+    for (int x = 0; x < 10; ++x)
+        coverage += qAlpha(image.pixel(x, row));
+    QVERIFY2(coverage >= 0.8 * stroke * 10 * 255, qPrintable(QStringLiteral("coverage %1").arg(coverage)));
 }
 
 void tst_ExportFiles::pdfTemplateMeasures_data()
