@@ -5,6 +5,7 @@
 
 #include "Contour.h"
 #include "DxfExport.h"
+#include "LongWork.h"
 #include "PdfTemplate.h"
 #include "SaveDialog.h"
 #include "SvgExport.h"
@@ -14,10 +15,12 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -75,6 +78,22 @@ ElementInputs fieldInputs(const TNumIO2 *dia, const TNumIO2 *len, const TNumIO2 
     return {dia->Value(), len->Value(), frequency->Value()};
 }
 
+// The contour takes this share of a template's work, the pages the rest.
+constexpr double ContourShare = 0.3;
+
+std::vector<nevik::Point> thinnedContour(const ElementInputs &in, LongWork &work, double share = 1)
+{
+    return nevik::ThinnedContour(in.D, in.L, nevik::ContourTolerance,
+                                 [&work, share](double done) { work.progress(done * share); });
+}
+
+QString manySheetsQuestion(const TemplateLayout &layout, const QString &act)
+{
+    return QStringLiteral("The 1:1 template needs %1 sheets of %2. %3 it?")
+        .arg(layout.pageCount())
+        .arg(layout.pageSize.key(), act); // "A4", "Letter"
+}
+
 } // namespace
 
 void TfrmMain::setUpChartMenu()
@@ -121,9 +140,21 @@ bool TfrmMain::askPrinter(QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void TfrmMain::exportFile(const QString &filter, const QString &suffix, const QByteArray &bytes)
+bool TfrmMain::askToGoOn(const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                    QMessageBox::Yes | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// The dialog first, at once; the file is made once it has a name, as long
+// work that the user may stop, and nothing is written when stopped.
+void TfrmMain::exportFile(const QString &filter, const QString &suffix,
+                          const std::function<QByteArray(LongWork &)> &make)
 {
     const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
+    nevik::CheckContour(in.D, in.L); // an element without an outline is refused before the dialog
     const QString name = exportBaseName(in) + QLatin1Char('.') + suffix;
     // The folder of the last export, else that of the last saved list.
     QString folder = m_exportFolder;
@@ -134,6 +165,10 @@ void TfrmMain::exportFile(const QString &filter, const QString &suffix, const QB
         askExportFileName({filter, QStringLiteral("All files (*)")}, offered);
     if (!path)
         return;
+    LongWork work(this, QStringLiteral("Exporting the outline"), {btnExit});
+    QByteArray bytes;
+    if (!work.run([&] { bytes = make(work); }))
+        return;
     writeFileBytes(*path, bytes);
     m_exportFolder = QFileInfo(*path).absolutePath();
 }
@@ -142,28 +177,42 @@ void TfrmMain::rcExportSvgClick()
 {
     const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
     exportFile(QStringLiteral("SVG drawings (*.svg)"), QStringLiteral("svg"),
-               outlineSvg(in, nevik::ThinnedContour(in.D, in.L)));
+               [in](LongWork &work) { return outlineSvg(in, thinnedContour(in, work)); });
 }
 
 void TfrmMain::rcExportDxfClick()
 {
     const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
     exportFile(QStringLiteral("DXF drawings (*.dxf)"), QStringLiteral("dxf"),
-               outlineDxf(nevik::ThinnedContour(in.D, in.L)));
+               [in](LongWork &work) { return outlineDxf(thinnedContour(in, work)); });
 }
 
 void TfrmMain::rcExportPdfClick()
 {
     const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
-    const TemplateContent content{in, nevik::ThinnedContour(in.D, in.L), QDate::currentDate()};
-    exportFile(QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), templatePdf(content, localePaper()));
+    nevik::CheckContour(in.D, in.L);
+    const QDate date = QDate::currentDate();
+    const QPageSize paper = localePaper();
+    // A template too big is refused, and one of many sheets asked about,
+    // before the dialog; the layout needs only the element's size.
+    const TemplateLayout layout = layoutFor({in, {}, date}, paper);
+    if (layout.pageCount() > ManyTemplatePages && !askToGoOn(manySheetsQuestion(layout, QStringLiteral("Export"))))
+        return;
+    exportFile(QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), [in, date, paper](LongWork &work) {
+        const TemplateContent content{in, thinnedContour(in, work, ContourShare), date};
+        return templatePdf(content, paper,
+                           [&work](double done) { work.progress(ContourShare + (1 - ContourShare) * done); });
+    });
 }
 
 void TfrmMain::rcPrintClick()
 {
     const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
-    const TemplateContent content{in, nevik::ThinnedContour(in.D, in.L), QDate::currentDate()};
-    layoutFor(content, localePaper()); // a template too big is refused before the dialog
+    nevik::CheckContour(in.D, in.L);
+    TemplateContent content{in, {}, QDate::currentDate()};
+    const TemplateLayout first = layoutFor(content, localePaper()); // a template too big is refused before the dialog
+    if (first.pageCount() > ManyTemplatePages && !askToGoOn(manySheetsQuestion(first, QStringLiteral("Print"))))
+        return;
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(localePaper());
@@ -175,7 +224,20 @@ void TfrmMain::rcPrintClick()
     const TemplateLayout layout = layoutFor(content, printer.pageLayout().pageSize());
     printer.setFullPage(true);
     printer.setPageOrientation(layout.orientation);
-    paintTemplate(printer, layout, content);
+    LongWork work(this, QStringLiteral("Printing the 1:1 template"), {btnExit});
+    const bool printed = work.run([&] {
+        content.contour = thinnedContour(in, work, ContourShare);
+        paintTemplate(printer, layout, content, [&](double done) {
+            try {
+                work.progress(ContourShare + (1 - ContourShare) * done);
+            } catch (const LongWork::Stopped &) {
+                printer.abort(); // the pages so far are not printed either
+                throw;
+            }
+        });
+    });
+    if (!printed)
+        return;
     if (printer.printerState() == QPrinter::Error)
         throw std::runtime_error("The printer reported an error; the template may not have been printed");
 }

@@ -14,7 +14,8 @@
 //
 // The streams hand each step or row straight on: the chart and the memo are
 // the only places the outline is held.
-//   rc's context menu (ChartMenu.cpp) ---> Contour ---> src/export ---> TextFile
+//   rc's context menu (ChartMenu.cpp) ---> save dialog ---> Contour ---> src/export ---> TextFile
+//   (the contour and the file are made after the dialog, as long work)
 
 #include <QString>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+class LongWork;
 class QCheckBox;
 class QMenu;
 class QPrinter;
@@ -97,6 +99,8 @@ protected:
     virtual bool askSaveAnyway(const QString &question);
     virtual std::optional<QString> askExportFileName(const QStringList &filters, const QString &name);
     virtual bool askPrinter(QPrinter &printer);
+    // A question answered Yes or Cancel, Cancel the default.
+    virtual bool askToGoOn(const QString &question);
 
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -116,7 +120,7 @@ private:
     void readRowSeparator();
     void setChartHeight(qint64 height);
     void setUpChartMenu();
-    void exportFile(const QString &filter, const QString &suffix, const QByteArray &bytes);
+    void exportFile(const QString &filter, const QString &suffix, const std::function<QByteArray(LongWork &)> &make);
     // Tells assistive tools what the chart now shows: the outline of the
     // element in the fields, or nothing.
     void describeChart(bool drawn);

@@ -1,6 +1,7 @@
 // The chart's context menu as the window offers it: the items, the ways to
 // open it, and each export through the window's save path.
 
+#include "LongWork.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
 #include "Unit1.h"
@@ -10,11 +11,17 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 
+#include <chrono>
 #include <clocale>
+#include <functional>
 #include <optional>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,6 +38,9 @@ public:
     std::optional<QString> exportAnswer;
     int printerAsked = 0;
     QString printTo; // a PDF file the "printer" writes, or empty to cancel
+    QStringList questions;
+    bool realQuestionBox = false; // else every question is answered yes
+    std::function<void()> afterName; // runs once a name or printer is chosen
 
 protected:
     void showErrorBox(const QString &text) override { errors << text; }
@@ -38,6 +48,8 @@ protected:
     std::optional<QString> askExportFileName(const QStringList &filters, const QString &name) override
     {
         asked << ExportAsk{filters, name};
+        if (exportAnswer && afterName)
+            afterName();
         return exportAnswer;
     }
     bool askPrinter(QPrinter &printer) override
@@ -47,7 +59,14 @@ protected:
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printTo);
+        if (afterName)
+            afterName();
         return true;
+    }
+    bool askToGoOn(const QString &question) override
+    {
+        questions << question;
+        return realQuestionBox ? TfrmMain::askToGoOn(question) : true;
     }
 };
 
@@ -67,9 +86,60 @@ void pick(TfrmMain &w, const QString &text)
             a->trigger();
 }
 
+// Once the next modal message box shows: notes its text and default
+// button, then presses `answer` on it (the default button for NoButton).
+struct BoxAnswer {
+    QString text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QList<QMessageBox::StandardButton> buttons;
+};
+
+void answerNextBox(BoxAnswer &seen, QMessageBox::StandardButton answer)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, answer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.text = box->text();
+        seen.defaultButton = box->standardButton(box->defaultButton());
+        for (QAbstractButton *b : box->buttons())
+            seen.buttons << box->standardButton(b);
+        if (answer == QMessageBox::NoButton)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->button(answer)->click();
+        poll->deleteLater();
+    });
+    poll->start();
+}
+
+// Stops the next long work as soon as its progress shows, with its Cancel
+// button; notes what the progress said.
+void cancelNextProgress(QString &label)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &label] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(w);
+            if (!progress || !progress->isVisible())
+                continue;
+            label = progress->labelText();
+            if (auto *cancel = progress->findChild<QPushButton *>())
+                cancel->click();
+            poll->deleteLater();
+            return;
+        }
+    });
+    poll->start();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 class tst_ChartMenu : public QObject {
     Q_OBJECT
@@ -91,6 +161,10 @@ private slots:
     void failedWriteIsReported();
     void templateTooBigIsRefusedBeforeAnyDialog();
     void printsTheTemplatePages();
+    void manySheetsAreAskedAbout_data();
+    void manySheetsAreAskedAbout();
+    void exportIsMadeAfterTheNameAndCanBeStopped_data();
+    void exportIsMadeAfterTheNameAndCanBeStopped();
 };
 
 void tst_ChartMenu::init()
@@ -325,6 +399,108 @@ void tst_ChartMenu::printsTheTemplatePages()
     const QString text = QString::fromUtf8(info.readAll());
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("(A4)")), qPrintable(text));
+}
+
+void tst_ChartMenu::manySheetsAreAskedAbout_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("question");
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QString exportA4 = QStringLiteral("The 1:1 template needs 28 sheets of A4. Export it?");
+    QTest::newRow("PDF, Return takes the default, Cancel")
+        << Command(&TfrmMain::rcExportPdfClick) << german << QMessageBox::NoButton << exportA4;
+    QTest::newRow("PDF, Yes") << Command(&TfrmMain::rcExportPdfClick) << german << QMessageBox::Yes << exportA4;
+    QTest::newRow("PDF where the locale uses Letter")
+        << Command(&TfrmMain::rcExportPdfClick) << us << QMessageBox::Yes
+        << QStringLiteral("The 1:1 template needs 30 sheets of Letter. Export it?");
+    QTest::newRow("print, Cancel") << Command(&TfrmMain::rcPrintClick) << german << QMessageBox::Cancel
+                                   << QStringLiteral("The 1:1 template needs 28 sheets of A4. Print it?");
+    QTest::newRow("print, Yes") << Command(&TfrmMain::rcPrintClick) << german << QMessageBox::Yes
+                                << QStringLiteral("The 1:1 template needs 28 sheets of A4. Print it?");
+}
+
+void tst_ChartMenu::manySheetsAreAskedAbout()
+{
+    QFETCH(Command, command);
+    QFETCH(QLocale, locale);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
+    QLocale::setDefault(locale);
+    QTemporaryDir dir;
+    TestWindow w;
+    w.realQuestionBox = true;
+    w.nioDia->setValue(100);
+    w.nioLen->setValue(100);
+    w.exportAnswer = dir.filePath(QStringLiteral("template.pdf"));
+    w.printTo = w.exportAnswer.value();
+    BoxAnswer seen;
+    answerNextBox(seen, answer);
+    (w.*command)();
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join('\n')));
+    QCOMPARE(seen.text, question);
+    QCOMPARE(seen.defaultButton, QMessageBox::Cancel);
+    QCOMPARE(seen.buttons.size(), 2);
+    QVERIFY(seen.buttons.contains(QMessageBox::Yes));
+    const bool yes = answer == QMessageBox::Yes;
+    QCOMPARE(w.asked.size() + w.printerAsked, yes ? 1 : 0);
+    QCOMPARE(QFile::exists(w.exportAnswer.value()), yes);
+    if (yes) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {w.exportAnswer.value()});
+        QVERIFY(info.waitForFinished());
+        const QString text = QString::fromUtf8(info.readAll());
+        const QString sheets = question.section(QLatin1Char(' '), 4, 4);
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(sheets))), qPrintable(text));
+    }
+
+    // Up to 20 sheets nobody is asked.
+    w.questions.clear();
+    w.nioDia->setValue(15);
+    w.nioLen->setValue(30);
+    w.realQuestionBox = false;
+    (w.*command)();
+    QCOMPARE(w.questions, QStringList());
+}
+
+void tst_ChartMenu::exportIsMadeAfterTheNameAndCanBeStopped_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("progress");
+    QTest::newRow("SVG") << Command(&TfrmMain::rcExportSvgClick) << "Exporting the outline";
+    QTest::newRow("DXF") << Command(&TfrmMain::rcExportDxfClick) << "Exporting the outline";
+    QTest::newRow("PDF") << Command(&TfrmMain::rcExportPdfClick) << "Exporting the outline";
+    QTest::newRow("print") << Command(&TfrmMain::rcPrintClick) << "Printing the 1:1 template";
+}
+
+// With the progress shown at once, it appears only after the name is
+// chosen, and Cancel on it leaves no file and no error.
+void tst_ChartMenu::exportIsMadeAfterTheNameAndCanBeStopped()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, progress);
+    QTemporaryDir dir;
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.exportAnswer = dir.filePath(QStringLiteral("stopped"));
+    w.printTo = w.exportAnswer.value();
+    LongWork::setTimings(0ms, 0ms);
+    QString label;
+    bool runningAtName = true;
+    w.afterName = [&] {
+        runningAtName = LongWork::running();
+        cancelNextProgress(label);
+    };
+    (w.*command)();
+    LongWork::setTimings(500ms, 40ms);
+    QCOMPARE(w.asked.size() + w.printerAsked, 1);
+    QVERIFY(!runningAtName);
+    QCOMPARE(label, progress);
+    QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join('\n')));
+    QVERIFY(!QFile::exists(w.exportAnswer.value()) || QFileInfo(w.exportAnswer.value()).size() == 0);
 }
 
 QTEST_MAIN(tst_ChartMenu)

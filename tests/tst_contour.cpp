@@ -1,9 +1,11 @@
 #include "Contour.h"
+#include "PlainThinning.h"
 
 #include <QtTest>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using nevik::Point;
 
@@ -44,14 +46,20 @@ bool holds(const std::vector<Point> &points, Point p)
     return std::find(points.begin(), points.end(), p) != points.end();
 }
 
-QString errorOf(double D, double L)
+template <class F>
+QString errorOf(F &&f)
 {
     try {
-        nevik::ThinnedContour(D, L);
+        f();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
     return QStringLiteral("<no error>");
+}
+
+QString errorOf(double D, double L)
+{
+    return errorOf([&] { nevik::ThinnedContour(D, L); });
 }
 
 } // namespace
@@ -65,8 +73,17 @@ private slots:
     void keepsCornersAndEndPointsExactly_data();
     void keepsCornersAndEndPointsExactly();
     void fullContourIsTheDrawnOutline();
+    void thinsToThePlainWaysVertices_data();
+    void thinsToThePlainWaysVertices();
     void noContour_data();
     void noContour();
+    void checkPassesWhatHasAContour_data() { thinnedStaysOnTheDrawnOutline_data(); }
+    void checkPassesWhatHasAContour();
+    void checkRefusesARunBeyondThePointCap_data();
+    void checkRefusesARunBeyondThePointCap();
+    void progressRunsFromStartToEnd_data() { thinnedStaysOnTheDrawnOutline_data(); }
+    void progressRunsFromStartToEnd();
+    void progressCanStopTheWork();
 };
 
 void tst_Contour::thinnedStaysOnTheDrawnOutline_data()
@@ -139,6 +156,59 @@ void tst_Contour::fullContourIsTheDrawnOutline()
     QCOMPARE(nevik::FullContour(15, 30), expected);
 }
 
+void tst_Contour::thinsToThePlainWaysVertices_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<double>("tolerance");
+    const double t = nevik::ContourTolerance;
+    QTest::newRow("default element") << 15.0 << 30.0 << t;
+    QTest::newRow("Length rounding down, runs stop below 30") << 15.0 << 30.4 << t;
+    QTest::newRow("Length rounding up, runs pass L") << 15.0 << 30.6 << t;
+    QTest::newRow("Diameter above twice the Length") << 40.0 << 15.0 << t;
+    QTest::newRow("long thin element") << 2.0 << 100.0 << t;
+    QTest::newRow("widest field values") << 50.0 << 100.0 << t;
+    QTest::newRow("small element") << 1.0 << 1.5 << t;
+    QTest::newRow("Length 1000") << 15.0 << 1000.0 << t;
+    QTest::newRow("fractional inputs") << 7.3 << 41.7 << t;
+    QTest::newRow("Length below one, no whole sample past 0") << 3.0 << 0.4 << t;
+    QTest::newRow("Diameter far above the Length") << 1e6 << 20.0 << t;
+    QTest::newRow("microscopic element, squared distances subnormal") << 1e-160 << 1.0 << 1e-170;
+    QTest::newRow("no tolerance: only collinear points go") << 15.0 << 30.0 << 0.0;
+    QTest::newRow("coarse tolerance, few vertices") << 15.0 << 30.0 << 0.1;
+    QTest::newRow("tolerance above the Diameter: ends and corners") << 15.0 << 30.0 << 100.0;
+    QTest::newRow("tolerance below zero keeps every vertex") << 15.0 << 30.0 << -1.0;
+}
+
+// Bit for bit the vertices the plain Douglas-Peucker keeps, where a few
+// units in the last place of a distance would pick another point.
+void tst_Contour::thinsToThePlainWaysVertices()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(double, tolerance);
+    const std::vector<Point> expected = plain::thinnedContour(D, L, tolerance);
+    std::vector<Point> thinned;
+    try {
+        thinned = nevik::ThinnedContour(D, L, tolerance);
+    } catch (const nevik::NoContour &) {
+    }
+    QVERIFY2(!expected.empty() || thinned.empty(), "an element the plain way refuses");
+    QCOMPARE(thinned.size(), expected.size());
+    QVERIFY(!thinned.empty());
+    for (std::size_t i = 0; i < thinned.size(); ++i) {
+        QVERIFY2(std::memcmp(&thinned[i], &expected[i], sizeof(Point)) == 0,
+                 qPrintable(QStringLiteral("vertex %1: (%2, %3), want (%4, %5)")
+                                .arg(i)
+                                .arg(thinned[i].x, 0, 'g', 17)
+                                .arg(thinned[i].y, 0, 'g', 17)
+                                .arg(expected[i].x, 0, 'g', 17)
+                                .arg(expected[i].y, 0, 'g', 17)));
+    }
+    if (tolerance < 0)
+        QCOMPARE(thinned, nevik::FullContour(D, L));
+}
+
 void tst_Contour::noContour_data()
 {
     QTest::addColumn<double>("D");
@@ -157,6 +227,58 @@ void tst_Contour::noContour()
     QFETCH(double, L);
     QFETCH(QString, error);
     QCOMPARE(errorOf(D, L), error);
+    QCOMPARE(errorOf([&] { nevik::CheckContour(D, L); }), error);
+}
+
+void tst_Contour::checkPassesWhatHasAContour()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QCOMPARE(errorOf([&] { nevik::CheckContour(D, L); }), QStringLiteral("<no error>"));
+}
+
+void tst_Contour::checkRefusesARunBeyondThePointCap_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::newRow("60 m, past the cap") << 15.0 << 6000.0;
+    QTest::newRow("a kilometre") << 15.0 << 100000.0;
+}
+
+void tst_Contour::checkRefusesARunBeyondThePointCap()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    const QString refusal = errorOf(D, L);
+    QVERIFY(refusal != QStringLiteral("<no error>"));
+    QCOMPARE(errorOf([&] { nevik::CheckContour(D, L); }), refusal);
+}
+
+void tst_Contour::progressRunsFromStartToEnd()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    std::vector<double> seen;
+    const auto note = [&seen](double done) { seen.push_back(done); };
+    const auto thinned = nevik::ThinnedContour(D, L, nevik::ContourTolerance, note);
+    QCOMPARE(thinned, nevik::ThinnedContour(D, L));
+    QVERIFY(seen.size() > 2);
+    QCOMPARE(seen.front(), 0.0);
+    QCOMPARE(seen.back(), 1.0);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+}
+
+void tst_Contour::progressCanStopTheWork()
+{
+    struct Stop {};
+    int calls = 0;
+    const auto stopHalfway = [&](double done) {
+        ++calls;
+        if (done > 0.5)
+            throw Stop{};
+    };
+    QVERIFY_THROWS_EXCEPTION(Stop, nevik::ThinnedContour(15, 30, nevik::ContourTolerance, stopHalfway));
+    QVERIFY(calls > 2);
 }
 
 QTEST_APPLESS_MAIN(tst_Contour)

@@ -101,8 +101,12 @@ private slots:
     void initTestCase();
     void dxfReadsBackInEzdxf_data() { addElementRows(); }
     void dxfReadsBackInEzdxf();
+    void dxfPrintsTrueToScaleInLibreCad_data() { addElementRows(); }
+    void dxfPrintsTrueToScaleInLibreCad();
     void svgRendersAtTrueSize_data() { addElementRows(); }
     void svgRendersAtTrueSize();
+    void svgMeasuresInInkscape_data() { addElementRows(); }
+    void svgMeasuresInInkscape();
     void pdfTemplateMeasures_data();
     void pdfTemplateMeasures();
 
@@ -146,6 +150,66 @@ void tst_ExportFiles::dxfReadsBackInEzdxf()
     QVERIFY2(check.exitCode == 0, check.out.constData());
 }
 
+// LibreCAD's own converter prints the drawing, scaled to fit an A4 sheet
+// and centred; the page shows the outline at that scale, in black.
+void tst_ExportFiles::dxfPrintsTrueToScaleInLibreCad()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    const QString librecad = QStandardPaths::findExecutable(QStringLiteral("librecad"));
+    QVERIFY2(!librecad.isEmpty(), "librecad");
+    QTemporaryDir out(m_dir.filePath(QStringLiteral("librecad-XXXXXX")));
+    const QString dxf = out.filePath(QStringLiteral("outline.dxf"));
+    writeFile(dxf, outlineDxf(nevik::ThinnedContour(D, L)));
+    const double scale = std::min({0.5, 150 / (L * 10), 200 / (D * 10)});
+
+    QProcess lc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    lc.setProcessEnvironment(env);
+    lc.setWorkingDirectory(out.path());
+    lc.setProcessChannelMode(QProcess::MergedChannels);
+    // Its -o and -p take no value in LibreCAD 2.2: the PDF is named after
+    // the drawing and the paper is A4.
+    lc.start(librecad, {QStringLiteral("dxf2pdf"), QStringLiteral("-s"), QString::number(scale), QStringLiteral("-c"),
+                        QStringLiteral("outline.dxf")});
+    QVERIFY(lc.waitForFinished(60000));
+    const QByteArray said = lc.readAll();
+    QVERIFY2(lc.exitStatus() == QProcess::NormalExit && lc.exitCode() == 0, said.constData());
+    const QString pdf = out.filePath(QStringLiteral("outline.pdf"));
+    QVERIFY2(QFile::exists(pdf), said.constData());
+
+    // At 254 dpi a pixel is 0.1 mm; no smoothing, so a line's pixels are its colour.
+    const QStringList rasterArgs{QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                 QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"),
+                                 QStringLiteral("no"), QStringLiteral("-singlefile"), pdf,
+                                 out.filePath(QStringLiteral("page"))};
+    const Run raster = run(QStringLiteral("pdftoppm"), rasterArgs);
+    QVERIFY2(raster.exitCode == 0, raster.out.constData());
+    const QImage page(out.filePath(QStringLiteral("page.pgm")));
+    QVERIFY(!page.isNull());
+    QVERIFY2(std::abs(page.width() - 2100) <= 1 && std::abs(page.height() - 2970) <= 1, "an A4 page");
+    int left = page.width(), right = -1, top = page.height(), bottom = -1, darkest = 255;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const int g = qGray(page.pixel(x, y));
+            darkest = std::min(darkest, g);
+            if (g >= 160)
+                continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    // The line is LibreCAD's pen wide, under a millimetre.
+    const double widthMm = (right - left + 1) / 10.0, heightMm = (bottom - top + 1) / 10.0;
+    const QString got = QStringLiteral("%1 x %2 mm at scale %3").arg(widthMm).arg(heightMm).arg(scale);
+    qInfo().noquote() << "LibreCAD prints" << got;
+    QVERIFY2(widthMm >= L * 10 * scale && widthMm <= L * 10 * scale + 1, qPrintable(got));
+    QVERIFY2(heightMm >= D * 10 * scale && heightMm <= D * 10 * scale + 1, qPrintable(got));
+    QVERIFY2(std::abs((left + right) / 2.0 - page.width() / 2.0) <= 5, "centred across");
+    QVERIFY2(darkest < 20, qPrintable(QStringLiteral("the line prints grey %1, not black").arg(darkest)));
+}
+
 void tst_ExportFiles::svgRendersAtTrueSize()
 {
     QFETCH(double, D);
@@ -163,10 +227,11 @@ void tst_ExportFiles::svgRendersAtTrueSize()
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == u"svg") {
-            QCOMPARE(xml.attributes().value("width").toString(), QString::number(L * 10) + "mm");
-            QCOMPARE(xml.attributes().value("height").toString(), QString::number(D * 10) + "mm");
+            // A 0.5 mm margin all round; the origin stays the outline's corner.
+            QCOMPARE(xml.attributes().value("width").toString(), QString::number(L * 10 + 1) + "mm");
+            QCOMPARE(xml.attributes().value("height").toString(), QString::number(D * 10 + 1) + "mm");
             QCOMPARE(xml.attributes().value("viewBox").toString(),
-                     QStringLiteral("0 0 %1 %2").arg(L * 10).arg(D * 10));
+                     QStringLiteral("-0.5 -0.5 %1 %2").arg(L * 10 + 1).arg(D * 10 + 1));
         } else if (xml.name() == u"path") {
             ++paths;
             QCOMPARE(xml.attributes().value("fill").toString(), QStringLiteral("none"));
@@ -202,18 +267,85 @@ void tst_ExportFiles::svgRendersAtTrueSize()
         }
     }
     const double pxPerMm = 10;
-    QVERIFY2(std::abs((right - left + 1) - L * 10 * pxPerMm) <= 0.5, qPrintable(QString::number(right - left + 1)));
-    QVERIFY2(std::abs((bottom - top + 1) - D * 10 * pxPerMm) <= 0.5, qPrintable(QString::number(bottom - top + 1)));
+    // The stroke's outer halves now show too, a pixel more on either side.
+    QVERIFY2(std::abs((right - left + 1) - L * 10 * pxPerMm) <= 2, qPrintable(QString::number(right - left + 1)));
+    QVERIFY2(std::abs((bottom - top + 1) - D * 10 * pxPerMm) <= 2, qPrintable(QString::number(bottom - top + 1)));
+    QCOMPARE(left, 4); // the margin, 5 pixels, less the stroke's outer half
+    QCOMPARE(top, 4);
     // The stroke only: inside the element nothing is painted, and y points
     // up: the taper's point at x = L/4 lies on the upper half.
-    const QPointF inside((L * 10 / 4) * pxPerMm, (D * 10 / 2) * pxPerMm);
+    const QPointF inside((L * 10 / 4) * pxPerMm + 5, (D * 10 / 2) * pxPerMm + 5);
     QCOMPARE(qAlpha(image.pixel(inside.toPoint())), 0);
     const double y = D / 2 * std::cos(M_PI / 8);
-    const QPoint onTaper(int(L / 4 * 10 * pxPerMm), int((D / 2 - y) * 10 * pxPerMm));
+    const QPoint onTaper(int(L / 4 * 10 * pxPerMm) + 5, int((D / 2 - y) * 10 * pxPerMm) + 5);
     bool found = false;
     for (int dy = -1; dy <= 1; ++dy)
         found = found || qAlpha(image.pixel(onTaper + QPoint(0, dy))) > 0;
     QVERIFY(found);
+}
+
+// Inkscape's own measure of the outline: the path's visual box is the
+// element's L x D plus its stroke, the numbers millimetres with no more
+// than four decimals.
+void tst_ExportFiles::svgMeasuresInInkscape()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    const QString inkscape = QStandardPaths::findExecutable(QStringLiteral("inkscape"));
+    QVERIFY2(!inkscape.isEmpty(), "inkscape");
+    const QString svg = m_dir.filePath(QStringLiteral("measured.svg"));
+    const QByteArray bytes = outlineSvg({D, L, 7.1L}, nevik::ThinnedContour(D, L));
+    writeFile(svg, bytes);
+
+    QXmlStreamReader xml(bytes);
+    QString d;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"path")
+            d = xml.attributes().value("d").toString();
+    const QStringList numbers = d.split(QRegularExpression(QStringLiteral("[MLZ ,]+")), Qt::SkipEmptyParts);
+    QCOMPARE(qsizetype(nevik::ThinnedContour(D, L).size() * 2), numbers.size());
+    const QRegularExpression fourDecimals(QStringLiteral("^[0-9]+(\\.[0-9]{1,4})?$"));
+    for (const QString &n : numbers)
+        QVERIFY2(fourDecimals.match(n).hasMatch(), qPrintable(n));
+
+    QProcess ink;
+    ink.setProcessChannelMode(QProcess::SeparateChannels);
+    ink.start(inkscape, {QStringLiteral("--query-all"), svg});
+    QVERIFY(ink.waitForFinished(60000));
+    const QString said = QString::fromUtf8(ink.readAllStandardOutput());
+    QVERIFY2(ink.exitCode() == 0, qPrintable(said + QString::fromUtf8(ink.readAllStandardError())));
+    // "id,x,y,width,height" in CSS pixels, 96 to the inch.
+    QList<double> box;
+    for (const QString &line : said.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("outline,")))
+            for (const QString &v : line.split(QLatin1Char(',')).mid(1))
+                box << v.toDouble() * 25.4 / 96;
+    QVERIFY2(box.size() == 4, qPrintable(said));
+    const double stroke = 0.025;
+    qInfo("Inkscape: the outline at (%.4f, %.4f) mm, %.4f x %.4f mm", box[0], box[1], box[2], box[3]);
+    // From the page's corner, the 0.5 mm margin.
+    QVERIFY2(std::abs(box[0] - (0.5 - stroke / 2)) < 0.001, "the left edge 0.5 mm in");
+    QVERIFY2(std::abs(box[2] - (L * 10 + stroke)) < 0.001, "L wide, with the stroke");
+    // Above and below, the miter at the chamfer's sharp corner stands out
+    // a little beyond the stroke.
+    QVERIFY2(box[3] >= D * 10 + stroke - 0.001 && box[3] <= D * 10 + 3 * stroke, "D high, with the stroke");
+
+    // Inkscape's picture of the page shows the whole line, the x = 0 edge
+    // included: across it, at 10 pixels a millimetre, the coverage adds up
+    // to the full 0.025 mm stroke, not the half left inside a page's edge.
+    const QString png = m_dir.filePath(QStringLiteral("inkscape.png"));
+    ink.start(inkscape, {QStringLiteral("--export-type=png"), QStringLiteral("--export-dpi=254"),
+                         QStringLiteral("--export-area-page"), QStringLiteral("--export-filename=") + png, svg});
+    QVERIFY(ink.waitForFinished(60000));
+    QVERIFY2(ink.exitCode() == 0, ink.readAllStandardError().constData());
+    const QImage image(png);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.width(), int(std::lround((L * 10 + 1) * 10)));
+    const int row = int(std::lround((D * 10 / 2 + 0.5) * 10));
+    int coverage = 0;
+    for (int x = 0; x < 10; ++x)
+        coverage += qAlpha(image.pixel(x, row));
+    QVERIFY2(coverage >= 0.8 * stroke * 10 * 255, qPrintable(QStringLiteral("coverage %1").arg(coverage)));
 }
 
 void tst_ExportFiles::pdfTemplateMeasures_data()

@@ -2,11 +2,14 @@
 
 #include <dl_dxf.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+using nevik::Point;
 
 // dxflib's own writer goes straight to a file; this one collects the groups
 // in memory so that the file is saved as every other file of the program,
@@ -48,6 +51,10 @@ private:
     mutable std::string m_text;
 };
 
+// Colour 7 is white on CAD's usual dark canvas and black on a light one or
+// on paper; dxflib's "black", 250, is a dark grey nearly lost on black.
+constexpr int ForegroundColour = 7;
+
 void writeTables(DL_Dxf &dxf, MemoryWriter &dw)
 {
     dw.sectionTables();
@@ -58,7 +65,7 @@ void writeTables(DL_Dxf &dxf, MemoryWriter &dw)
     dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
     dw.tableEnd();
     dw.tableLayers(2);
-    const DL_Attributes plain("", DL_Codes::black, 100, "CONTINUOUS", 1.0);
+    const DL_Attributes plain("", ForegroundColour, 100, "CONTINUOUS", 1.0);
     dxf.writeLayer(dw, DL_LayerData("0", 0), plain);
     dxf.writeLayer(dw, DL_LayerData("OUTLINE", 0), plain);
     dw.tableEnd();
@@ -97,6 +104,20 @@ QByteArray outlineDxf(const std::vector<nevik::Point> &contour)
     dw.dxfInt(70, 4); // millimetres
     dw.dxfString(9, "$MEASUREMENT");
     dw.dxfInt(70, 1); // metric
+    // The drawing's extents, which CAD programs open zoomed to.
+    Point low{0, 0}, high{0, 0};
+    if (!contour.empty())
+        low = high = contour.front();
+    for (const Point &p : contour) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    for (const auto &[name, corner] : {std::pair{"$EXTMIN", low}, std::pair{"$EXTMAX", high}}) {
+        dw.dxfString(9, name);
+        dw.dxfReal(10, corner.x * 10);
+        dw.dxfReal(20, corner.y * 10);
+        dw.dxfReal(30, 0.0);
+    }
     dw.sectionEnd();
     writeTables(dxf, dw);
 
@@ -110,7 +131,7 @@ QByteArray outlineDxf(const std::vector<nevik::Point> &contour)
     dw.sectionEntities();
     const DL_Attributes onOutline("OUTLINE", 256, -1, "BYLAYER", 1.0);
     dxf.writePolyline(dw, DL_PolylineData(int(contour.size()), 0, 0, 1 /* closed */), onOutline);
-    for (const nevik::Point &p : contour)
+    for (const Point &p : contour)
         dxf.writeVertex(dw, DL_VertexData(p.x * 10, p.y * 10, 0.0, 0.0));
     dxf.writePolylineEnd(dw);
     dw.sectionEnd();

@@ -185,7 +185,8 @@ void paintTemplatePage(QPainter &painter, const TemplateLayout &layout, const Te
     paintFooter(painter, layout, content, row, column);
 }
 
-void paintTemplate(QPagedPaintDevice &device, const TemplateLayout &layout, const TemplateContent &content)
+void paintTemplate(QPagedPaintDevice &device, const TemplateLayout &layout, const TemplateContent &content,
+                   const PageProgress &progress)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -199,13 +200,15 @@ void paintTemplate(QPagedPaintDevice &device, const TemplateLayout &layout, cons
             painter.scale(unitsPerMm, device.logicalDpiY() / 25.4);
             paintTemplatePage(painter, layout, content, row, column);
             painter.restore();
+            if (progress)
+                progress(double(row * layout.columns + column + 1) / layout.pageCount());
         }
     }
     if (!painter.end())
         throw std::runtime_error("Cannot finish the template's pages");
 }
 
-QByteArray templatePdf(const TemplateContent &content, const QPageSize &paper)
+QByteArray templatePdf(const TemplateContent &content, const QPageSize &paper, const PageProgress &progress)
 {
     const TemplateLayout layout = layoutFor(content, paper);
     QByteArray bytes;
@@ -217,7 +220,7 @@ QByteArray templatePdf(const TemplateContent &content, const QPageSize &paper)
         pdf.setCreator(ProgramName);
         pdf.setTitle(QStringLiteral("1:1 template, ") + exportBaseName(content.inputs));
         pdf.setPageLayout(QPageLayout(layout.pageSize, layout.orientation, QMarginsF(), QPageLayout::Millimeter));
-        paintTemplate(pdf, layout, content);
+        paintTemplate(pdf, layout, content, progress);
     }
     return bytes;
 }

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDate>
 
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -24,6 +25,14 @@ struct TemplateContent {
 // More pages than this are refused: nobody tapes together a bigger one.
 inline constexpr int MaxTemplatePages = 500;
 
+// More pages than this are made only once the user has said yes: a typing
+// slip in Diameter or Length easily asks for hundreds.
+inline constexpr int ManyTemplatePages = 20;
+
+// Called after each page with the share of pages done; whatever it throws
+// ends the painting.
+using PageProgress = std::function<void(double done)>;
+
 // The layout for the content on the paper; throws std::runtime_error when the
 // template would need more than MaxTemplatePages pages.
 TemplateLayout layoutFor(const TemplateContent &content, const QPageSize &paper);
@@ -36,7 +45,8 @@ void paintTemplatePage(QPainter &painter, const TemplateLayout &layout, const Te
 // Every page, row by row, on a device whose page layout the caller set to
 // the layout's paper and orientation with no margins. Throws
 // std::runtime_error when the device cannot be painted on.
-void paintTemplate(QPagedPaintDevice &device, const TemplateLayout &layout, const TemplateContent &content);
+void paintTemplate(QPagedPaintDevice &device, const TemplateLayout &layout, const TemplateContent &content,
+                   const PageProgress &progress = {});
 
 // The template as a PDF document on the paper.
-QByteArray templatePdf(const TemplateContent &content, const QPageSize &paper);
+QByteArray templatePdf(const TemplateContent &content, const QPageSize &paper, const PageProgress &progress = {});

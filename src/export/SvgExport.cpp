@@ -4,10 +4,18 @@
 
 namespace {
 
+constexpr double PageMargin = 0.05; // cm: half a millimetre, twenty strokes wide
+
 QString mm(double cm)
 {
-    // Shortest round-trip text, so the drawing holds the model's numbers.
-    return numberText(cm * 10);
+    // Four decimals, 0.1 um, far below what any cutter resolves; the
+    // shortest text of a double carries 16 or 17 digits of noise instead.
+    QString text = QString::number(cm * 10, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
 } // namespace
@@ -15,8 +23,12 @@ QString mm(double cm)
 QByteArray outlineSvg(const ElementInputs &in, const std::vector<nevik::Point> &contour)
 {
     const double R = double(in.D) / 2;
-    const QString width = mm(double(in.L));
-    const QString height = mm(double(in.D));
+    // The page stands a margin clear of the outline all round, so that no
+    // part of the line is cut off at its edges; the drawing's coordinates
+    // keep their origin at the outline's top left corner.
+    const QString margin = mm(PageMargin);
+    const QString width = mm(double(in.L) + 2 * PageMargin);
+    const QString height = mm(double(in.D) + 2 * PageMargin);
 
     QString d;
     for (std::size_t i = 0; i < contour.size(); ++i) {
@@ -37,11 +49,14 @@ QByteArray outlineSvg(const ElementInputs &in, const std::vector<nevik::Point> &
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
     xml.writeAttribute(QStringLiteral("width"), width + QStringLiteral("mm"));
     xml.writeAttribute(QStringLiteral("height"), height + QStringLiteral("mm"));
-    xml.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 %1 %2").arg(width, height));
+    xml.writeAttribute(QStringLiteral("viewBox"),
+                       QStringLiteral("-%1 -%1 %2 %3").arg(margin, width, height));
     xml.writeTextElement(QStringLiteral("title"), exportBaseName(in));
     xml.writeTextElement(QStringLiteral("desc"),
-                         QStringLiteral("Antenna element outline, %1, at true size in millimetres. Made by %2.")
-                             .arg(elementSummary(in), ProgramName));
+                         QStringLiteral("Antenna element outline, %1, at true size in millimetres: "
+                                        "the outline %2 x %3 mm on a page with a %4 mm margin all round. "
+                                        "Made by %5.")
+                             .arg(elementSummary(in), mm(double(in.L)), mm(double(in.D)), margin, ProgramName));
     xml.writeStartElement(QStringLiteral("path"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("outline"));
     xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));

@@ -1,8 +1,13 @@
 #include "Contour.h"
 
+#include "OutlineStream.h"
+#include "Thinning.h"
+
 #include <charconv>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -10,16 +15,25 @@ namespace nevik {
 
 namespace {
 
+// The lower run is the upper one mirrored about the axis, point for point
+// (Path stores it so), and mirroring changes no distance: it is thinned once
+// and mirrored. The upper run is read where the path holds it, unless its
+// samples repeat a point, which the contour leaves out.
 struct Runs {
-    std::vector<Point> upper; // from (0, R) to the upper end point
-    std::vector<Point> lower; // from (0, -R) to the lower end point
-    Point upperCorner;        // (L, R)
-    Point lowerCorner;        // (L, -R)
+    Path path;
+    std::vector<Point> copy; // the run without repeats, where it has any
+    RunView upper;           // from (0, R) to the upper end point
+    Point upperCorner;       // (L, R)
+    Point lowerCorner;       // (L, -R)
 };
+
+Point mirrored(Point p)
+{
+    return {p.x, -p.y};
+}
 
 void appendDistinct(std::vector<Point> &run, Point p)
 {
-    // The first sample, at x = 0, lies on the pen move's point.
     if (run.empty() || !(run.back() == p))
         run.push_back(p);
 }
@@ -29,9 +43,28 @@ void appendDistinct(std::vector<Point> &run, Point p)
     throw NoContour("No outline to export for a " + std::string(what) + " of " + ShortestText(value) + " cm");
 }
 
-Runs collectRuns(Extended D, Extended L)
+// The run as the pen draws it, from the pen move's point, no point twice in
+// a row.
+RunView upperRun(const std::vector<Point> &samples, Point start, std::vector<Point> &copy)
 {
-    const Path path = OutlinePath(D, L, MaxContourRunPoints);
+    // The first sample, at x = 0, lies on the pen move's point.
+    const bool startRepeated = samples[0] == start;
+    const auto repeat = std::adjacent_find(samples.begin(), samples.end());
+    if (repeat == samples.end()) {
+        if (startRepeated)
+            return {samples.data(), samples.size(), start};
+        copy.reserve(samples.size() + 1);
+    }
+    appendDistinct(copy, start);
+    for (const Point &p : samples)
+        appendDistinct(copy, p);
+    return {copy.data(), copy.size(), start};
+}
+
+void collectRuns(Runs &runs, Extended D, Extended L)
+{
+    runs.path = OutlinePath(D, L, MaxContourRunPoints);
+    const Path &path = runs.path;
     path.throwIfFaulted();
     // Above, a fault of the model wins: L = 0 is its invalid operation.
     if (!(L > 0))
@@ -40,63 +73,31 @@ Runs collectRuns(Extended D, Extended L)
         refuse("Diameter", toDouble(D));
 
     // The path is three pen runs: upper run, lower run, closing lines.
-    std::vector<std::vector<Point>> pieces;
-    path.forEachStep([&](const PathStep &step) {
-        if (step.kind == StepKind::MoveTo)
-            pieces.emplace_back();
-        if (pieces.empty())
-            pieces.emplace_back();
-        appendDistinct(pieces.back(), step.point);
-    });
-    if (pieces.size() != 3 || pieces[0].empty() || pieces[1].empty() || pieces[2].size() != 4
-        || !(pieces[2][0] == pieces[0].back()) || !(pieces[2][3] == pieces[1].back()))
+    const std::vector<Point> &samples = path.upperRun();
+    const std::size_t run = 1 + samples.size();
+    if (samples.empty() || path.size() != 2 * run + 4)
         refuse("Length", toDouble(L));
-    return {std::move(pieces[0]), std::move(pieces[1]), pieces[2][1], pieces[2][2]};
+    runs.upper = upperRun(samples, path[0].point, runs.copy);
+    const Point end = runs.upper[runs.upper.size - 1];
+    std::vector<Point> closing;
+    for (std::size_t i = 2 * run; i < path.size(); ++i)
+        appendDistinct(closing, path[i].point);
+    if (closing.size() != 4 || !(closing[0] == end) || !(closing[3] == mirrored(end)))
+        refuse("Length", toDouble(L));
+    runs.upperCorner = closing[1];
+    runs.lowerCorner = closing[2];
 }
 
-// Keeps the first and last points and every point the tolerance needs.
-std::vector<Point> simplify(const std::vector<Point> &run, double tolerance)
-{
-    if (run.size() < 3)
-        return run;
-    std::vector<bool> keep(run.size(), false);
-    keep.front() = keep.back() = true;
-    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, run.size() - 1}};
-    while (!spans.empty()) {
-        const auto [first, last] = spans.back();
-        spans.pop_back();
-        double worst = -1;
-        std::size_t at = first;
-        for (std::size_t i = first + 1; i < last; ++i) {
-            const double d = SegmentDistance(run[i], run[first], run[last]);
-            if (d > worst) {
-                worst = d;
-                at = i;
-            }
-        }
-        if (worst > tolerance) {
-            keep[at] = true;
-            spans.emplace_back(first, at);
-            spans.emplace_back(at, last);
-        }
-    }
-    std::vector<Point> kept;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        if (keep[i])
-            kept.push_back(run[i]);
-    }
-    return kept;
-}
-
-std::vector<Point> assemble(const Runs &runs)
+std::vector<Point> assemble(const RunView &upper, Point upperCorner, Point lowerCorner)
 {
     std::vector<Point> contour;
-    contour.reserve(runs.upper.size() + runs.lower.size() + 2);
-    contour.insert(contour.end(), runs.upper.begin(), runs.upper.end());
-    appendDistinct(contour, runs.upperCorner);
-    appendDistinct(contour, runs.lowerCorner);
-    for (auto it = runs.lower.rbegin(); it != runs.lower.rend(); ++it)
-        appendDistinct(contour, *it);
+    contour.reserve(2 * upper.size + 2);
+    for (std::size_t i = 0; i < upper.size; ++i)
+        contour.push_back(upper[i]);
+    appendDistinct(contour, upperCorner);
+    appendDistinct(contour, lowerCorner);
+    for (std::size_t i = upper.size; i-- > 0;)
+        appendDistinct(contour, mirrored(upper[i]));
     return contour;
 }
 
@@ -106,11 +107,8 @@ double SegmentDistance(Point p, Point a, Point b)
 {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = 0;
-    if (len2 > 0)
-        t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    const Offset o = OffsetFromSegment(p, a, dx, dy, dx * dx + dy * dy);
+    return std::hypot(o.x, o.y);
 }
 
 std::string ShortestText(double v)
@@ -120,17 +118,44 @@ std::string ShortestText(double v)
     return std::string(buffer, result.ptr);
 }
 
-std::vector<Point> FullContour(Extended D, Extended L)
+void CheckContour(Extended D, Extended L)
 {
-    return assemble(collectRuns(D, L));
+    // A path allowed no point at all stops at its first: the inputs' fault,
+    // if they raise one, comes before that refusal.
+    const Path probe = OutlinePath(D, L, 0);
+    try {
+        probe.throwIfFaulted();
+    } catch (const std::bad_alloc &) {
+    }
+    if (!(L > 0))
+        refuse("Length", toDouble(L));
+    if (!(D > 0))
+        refuse("Diameter", toDouble(D));
+    // A run certain to pass the point cap is refused as the path refuses it.
+    if (detail::runCannotFit(div(D, 2), L, MaxContourRunPoints))
+        throw std::bad_alloc();
 }
 
-std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance)
+std::vector<Point> FullContour(Extended D, Extended L)
 {
-    Runs runs = collectRuns(D, L);
-    runs.upper = simplify(runs.upper, tolerance);
-    runs.lower = simplify(runs.lower, tolerance);
-    return assemble(runs);
+    Runs runs;
+    collectRuns(runs, D, L);
+    return assemble(runs.upper, runs.upperCorner, runs.lowerCorner);
+}
+
+std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance, const ContourProgress &progress)
+{
+    // Computing the path takes about as long as thinning it.
+    const auto report = [&progress](double done) {
+        if (progress)
+            progress(done);
+    };
+    report(0);
+    Runs runs;
+    collectRuns(runs, D, L);
+    report(0.5);
+    const std::vector<Point> upper = ThinRun(runs.upper, tolerance, [&](double done) { report(0.5 + done / 2); });
+    return assemble({upper.data(), upper.size(), upper.front()}, runs.upperCorner, runs.lowerCorner);
 }
 
 } // namespace nevik

@@ -7,6 +7,7 @@
 
 #include "Outline.h"
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -32,10 +33,21 @@ inline constexpr std::size_t MaxContourRunPoints = 5'000'000;
 // (Length or Diameter not above 0).
 std::vector<Point> FullContour(Extended D, Extended L);
 
+// Called now and then with the share of the work done, 0 to 1. Whatever it
+// throws ends the work and leaves the call.
+using ContourProgress = std::function<void(double done)>;
+
 // The same contour with the run points dropped that lie within `tolerance`
 // of the line kept in their place (Douglas-Peucker): (0, +-R), the run end
 // points and (L, +-R) stay exactly. Throws as FullContour.
-std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance = ContourTolerance);
+std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance = ContourTolerance,
+                                  const ContourProgress &progress = {});
+
+// Throws, at once and without building it, what FullContour throws for
+// inputs that have no contour: the model's fault for them, NoContour, or,
+// for a run certain to pass MaxContourRunPoints, std::bad_alloc. A command
+// asks this before its dialogs and builds the contour after them.
+void CheckContour(Extended D, Extended L);
 
 // Distance from p to the segment a..b.
 double SegmentDistance(Point p, Point a, Point b);

@@ -98,6 +98,16 @@ def main():
     check("extents are L x D", abs(size.x - length) < 1e-9 and abs(size.y - diameter) < 1e-9,
           "%r x %r, want %r x %r" % (size.x, size.y, length, diameter))
     check("from (0, -R)", abs(box.extmin.x) < 1e-9 and abs(box.extmin.y + diameter / 2) < 1e-9, str(box.extmin))
+    for name, corner in (("$EXTMIN", box.extmin), ("$EXTMAX", box.extmax)):
+        stated = doc.header.get(name)
+        check("the header's %s is the outline's corner" % name,
+              stated is not None and abs(stated[0] - corner.x) < 1e-9 and abs(stated[1] - corner.y) < 1e-9,
+              "%r, want %r" % (stated, (corner.x, corner.y)))
+
+    # Colour 7 shows white on a dark canvas and black on a light one.
+    layer = doc.layers.get("OUTLINE")
+    check("layer OUTLINE has colour 7", layer.dxf.color == 7, str(layer.dxf.color))
+    check("the outline takes its layer's colour (BYLAYER)", outline.dxf.color == 256, str(outline.dxf.color))
     print("vertices: %d" % len(vertices))
 
 
