@@ -1,5 +1,7 @@
 #include "Contour.h"
 
+#include "OutlineStream.h"
+
 #include <charconv>
 #include <algorithm>
 #include <cmath>
@@ -29,15 +31,34 @@ void appendDistinct(std::vector<Point> &run, Point p)
     throw NoContour("No outline to export for a " + std::string(what) + " of " + ShortestText(value) + " cm");
 }
 
+// Whether the path ended at the run's cap rather than for want of memory:
+// the cap is a size the user chose, memory is not.
+bool endedAtTheCap(const Path &path, Extended D, Extended L)
+{
+    try {
+        path.throwIfFaulted();
+    } catch (const std::bad_alloc &) {
+        return path.upperRun().size() >= MaxContourRunPoints
+               || detail::runCannotFit(div(D, 2), L, MaxContourRunPoints);
+    } catch (...) {
+    }
+    return false;
+}
+
 Runs collectRuns(Extended D, Extended L)
 {
     const Path path = OutlinePath(D, L, MaxContourRunPoints);
-    path.throwIfFaulted();
+    const bool tooLong = endedAtTheCap(path, D, L);
+    if (!tooLong)
+        path.throwIfFaulted();
     // Above, a fault of the model wins: L = 0 is its invalid operation.
     if (!(L > 0))
         refuse("Length", toDouble(L));
     if (!(D > 0))
         refuse("Diameter", toDouble(D));
+    if (tooLong)
+        throw ContourTooLong("The outline is too long to export: at most "
+                             + ShortestText(double(MaxContourRunPoints / ContourSamplesPerCm)) + " cm of Length");
 
     // The path is three pen runs: upper run, lower run, closing lines.
     std::vector<std::vector<Point>> pieces;
