@@ -11,9 +11,10 @@
 namespace {
 
 // Under an address-space limit the error box took less than a megabyte of
-// this; the rest is for what the user reaches for next, Save values and its
-// file dialog above all.
-constexpr std::size_t FaultReserveBytes = std::size_t(48) << 20;
+// this; the rest is for what the user reaches for next, Save values above
+// all, whose file dialog starts threads (8 MB of stack each) and ends the
+// program when one of them cannot allocate: 48 MB was not always enough.
+constexpr std::size_t FaultReserveBytes = std::size_t(128) << 20;
 
 void writeAll(const char *text, std::size_t size) noexcept
 {
