@@ -14,6 +14,16 @@
 
 namespace {
 
+// The memo with the question before a long paste answered at once: Yes
+// times the whole paste, No the time until the window is free again.
+template <bool Yes>
+class AnsweredMemo : public TMemo {
+protected:
+    bool confirmLongInsert(qsizetype) override { return Yes; }
+};
+using YesMemo = AnsweredMemo<true>;
+using NoMemo = AnsweredMemo<false>;
+
 template <class Memo>
 std::unique_ptr<QPlainTextEdit> shownMemo()
 {
@@ -46,6 +56,36 @@ QString ordinaryLines(qsizetype length)
     text.reserve(length + line.size());
     while (text.size() < length)
         text += line;
+    text.truncate(length);
+    return text;
+}
+
+// Lines of 1 to 12 characters, the most blocks a text of this size makes
+// short of empty lines.
+QString shortLines(qsizetype length)
+{
+    QString text(length, Qt::Uninitialized);
+    qsizetype untilBreak = 1;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (--untilBreak == 0) {
+            text[i] = u'\n';
+            untilBreak = 2 + i % 12;
+        } else {
+            text[i] = QChar(u'0' + char16_t(i % 10));
+        }
+    }
+    return text;
+}
+
+// Ordinary lines, short lines and runs of 100,000 characters without a break,
+// in turn.
+QString mixedText(qsizetype length)
+{
+    const QString parts[] = {ordinaryLines(300000), shortLines(100000), oneLongLine(100000) + u'\n'};
+    QString text;
+    text.reserve(length);
+    for (std::size_t i = 0; text.size() < length; ++i)
+        text += parts[i % std::size(parts)];
     text.truncate(length);
     return text;
 }
@@ -83,7 +123,28 @@ void BM_PasteOrdinaryLines(benchmark::State &state)
 BENCHMARK(BM_PasteOneLongLine<QPlainTextEdit>)->Arg(50000)->Arg(200000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteOneLongLine<TMemo>)
     ->Arg(50000)->Arg(200000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+template <class Memo>
+void BM_PasteShortLines(benchmark::State &state)
+{
+    pasteAndShow<Memo>(state, shortLines(state.range(0)));
+}
+
+template <class Memo>
+void BM_PasteMixedText(benchmark::State &state)
+{
+    pasteAndShow<Memo>(state, mixedText(state.range(0)));
+}
+
 BENCHMARK(BM_PasteOrdinaryLines<QPlainTextEdit>)->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteOrdinaryLines<TMemo>)->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Ten megabytes of each shape: the window is to answer within 2 s, which
+// the question before the paste does where the paste itself cannot.
+BENCHMARK(BM_PasteOneLongLine<NoMemo>)->Arg(10485760)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteShortLines<NoMemo>)->Arg(10485760)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteMixedText<NoMemo>)->Arg(10485760)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteOneLongLine<YesMemo>)->Arg(10485760)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteShortLines<QPlainTextEdit>)->Arg(10485760)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteShortLines<YesMemo>)->Arg(10485760)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteMixedText<YesMemo>)->Arg(10485760)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "ClickOnEnter.h"
+#include "FaultReport.h"
+#include "MemoryReserve.h"
 #include "DecimalText.h"
 #include "LongWork.h"
 #include "Outline.h"
@@ -257,18 +259,24 @@ void TfrmMain::guarded(const std::function<void()> &handler, WhileBusy busy)
     // otherwise run a second command in the middle of the first.
     if (busy == WhileBusy::Refuse && LongWork::running())
         return;
-    QString message;
+    std::exception_ptr fault;
     try {
         handler();
-        return;
-    } catch (const std::bad_alloc &) {
-        message = QStringLiteral("Out of memory");
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("Unknown error");
+        fault = std::current_exception();
     }
-    showErrorBox(errorBoxText(message));
+    MemoryReserve &reserve = faultReserve();
+    if (fault) {
+        // Whatever ran out of memory, the box gets the reserve; and should
+        // even that not do, the text still reaches standard error.
+        reserve.release();
+        try {
+            showErrorBox(errorBoxText(faultText(fault)));
+        } catch (...) {
+            writeFaultToStandardError(fault);
+        }
+    }
+    reserve.retake();
 }
 
 void TfrmMain::showErrorBox(const QString &text)

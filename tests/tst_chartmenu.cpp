@@ -324,6 +324,8 @@ void tst_ChartMenu::noContourIsReportedBeforeAnyDialog_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("Length 0, the model's fault") << 0.0L << "Invalid floating point operation.";
     QTest::newRow("negative Length") << -5.0L << "No outline to export for a Length of -5 cm.";
+    QTest::newRow("Length beyond the longest contour, not memory")
+        << 10000.0L << "The outline is too long to export: at most 5000 cm of Length.";
 }
 
 void tst_ChartMenu::noContourIsReportedBeforeAnyDialog()

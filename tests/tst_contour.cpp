@@ -84,6 +84,8 @@ private slots:
     void progressRunsFromStartToEnd_data() { thinnedStaysOnTheDrawnOutline_data(); }
     void progressRunsFromStartToEnd();
     void progressCanStopTheWork();
+    void lengthBeyondTheContour_data();
+    void lengthBeyondTheContour();
 };
 
 void tst_Contour::thinnedStaysOnTheDrawnOutline_data()
@@ -279,6 +281,30 @@ void tst_Contour::progressCanStopTheWork()
     };
     QVERIFY_THROWS_EXCEPTION(Stop, nevik::ThinnedContour(15, 30, nevik::ContourTolerance, stopHalfway));
     QVERIFY(calls > 2);
+}
+
+void tst_Contour::lengthBeyondTheContour_data()
+{
+    // The run holds a point per 0.001 cm up to where the taper meets the
+    // chamfer, somewhere past L - R: every Length up to 5000 cm fits.
+    const QString tooLong = QStringLiteral("The outline is too long to export: at most 5000 cm of Length");
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("the longest Length said") << 15.0 << 5000.0 << "<no error>";
+    QTest::newRow("wide element a little longer") << 50.0 << 5020.0 << "<no error>";
+    QTest::newRow("run ends at its cap while sampling") << 15.0 << 5040.0 << tooLong;
+    QTest::newRow("run refused before sampling") << 15.0 << 10000.0 << tooLong;
+    QTest::newRow("Diameter 0 far beyond: no outline comes first") << 0.0 << 10000.0
+                                                                   << "No outline to export for a Diameter of 0 cm";
+}
+
+void tst_Contour::lengthBeyondTheContour()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(QString, error);
+    QCOMPARE(errorOf(D, L), error);
 }
 
 QTEST_APPLESS_MAIN(tst_Contour)

@@ -17,6 +17,29 @@ public:
     using TMemo::insertFromMimeData;
 };
 
+// Answers the question before a long insert and counts what it was asked.
+class AnsweringMemo : public OpenMemo {
+public:
+    bool answer = true;
+    QList<qsizetype> asked;
+
+protected:
+    bool confirmLongInsert(qsizetype characters) override
+    {
+        asked << characters;
+        return answer;
+    }
+};
+
+QString repeated(const QString &line, qsizetype times)
+{
+    QString text;
+    text.reserve(line.size() * times);
+    for (qsizetype i = 0; i < times; ++i)
+        text += line;
+    return text;
+}
+
 enum class Source { None, Empty, EmptyText, ImageOnly, Text };
 
 std::unique_ptr<QMimeData> makeSource(Source kind)
@@ -57,6 +80,10 @@ private slots:
     void wrapsAnywhereOnlyWhileALongRunIsThere();
     void longLinesStillWrapAtTheWidth();
     void wordsStillWrapAtWordBoundaries();
+    void insertTakesLong_data();
+    void insertTakesLong();
+    void longInsertIsAskedFirst_data();
+    void longInsertIsAskedFirst();
 };
 
 void TstMemo::insertsOnlyText_data()
@@ -192,6 +219,62 @@ void TstMemo::wordsStillWrapAtWordBoundaries()
     QVERIFY(layout->lineCount() > 1);
     for (int i = 1; i < layout->lineCount(); ++i)
         QCOMPARE(words.at(layout->lineAt(i).textStart() - 1), u' ');
+}
+
+void TstMemo::insertTakesLong_data()
+{
+    // Lines cost 13 characters' worth each; 2.6 million is the budget.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("listing of Length 100") << repeated(QStringLiteral("10.0;7.5\n"), 101) << false;
+    QTest::newRow("10 MB of 66-character lines") << repeated(QString(65, u'x') + u'\n', 159'000) << false;
+    QTest::newRow("10 MB of short lines") << repeated(QStringLiteral("123456\n"), 1'500'000) << true;
+    QTest::newRow("one line of 10,485,760 characters") << QString(10'485'760, u'q') << true;
+    QTest::newRow("one line of 2,000,000 characters") << QString(2'000'000, u'q') << false;
+    QTest::newRow("one line of 2,600,001 characters") << QString(2'600'001, u'q') << true;
+    QTest::newRow("190,000 empty lines") << QString(190'000, u'\n') << false;
+    QTest::newRow("210,000 empty lines") << QString(210'000, u'\n') << true;
+    QTest::newRow("190,000 CR LF line ends, one line each") << repeated(QStringLiteral("\r\n"), 190'000) << false;
+    QTest::newRow("210,000 lone CRs") << QString(210'000, u'\r') << true;
+    QTest::newRow("210,000 paragraph separators") << QString(210'000, QChar::ParagraphSeparator) << true;
+    QTest::newRow("a long line and many lines together")
+        << QString(QString(1'400'000, u'q') + QString(100'000, u'\n')) << true;
+}
+
+void TstMemo::insertTakesLong()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, expected);
+    QCOMPARE(TMemo::insertTakesLong(text), expected);
+}
+
+void TstMemo::longInsertIsAskedFirst_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("inserted");
+    const QString huge(3'000'000, u'q');
+    QTest::newRow("a short text is not asked about") << QStringLiteral("0.0;7.5\n") << false << false << true;
+    QTest::newRow("Yes inserts a long text") << huge << true << true << true;
+    QTest::newRow("No inserts nothing") << huge << false << true << false;
+}
+
+void TstMemo::longInsertIsAskedFirst()
+{
+    QFETCH(QString, pasted);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, inserted);
+    AnsweringMemo memo;
+    memo.answer = answer;
+    memo.setPlainText(QStringLiteral("typed"));
+    memo.moveCursor(QTextCursor::End);
+    QMimeData data;
+    data.setText(pasted);
+    memo.insertFromMimeData(&data);
+    QCOMPARE(memo.asked, asked ? QList<qsizetype>{pasted.size()} : QList<qsizetype>{});
+    QCOMPARE(memo.toPlainText(), inserted ? QStringLiteral("typed") + pasted : QStringLiteral("typed"));
 }
 
 QTEST_MAIN(TstMemo)

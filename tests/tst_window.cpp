@@ -21,6 +21,8 @@
 #include <cstring>
 #include <optional>
 
+#include <unistd.h>
+
 // The window with its dialogs answered by the test.
 class TestWindow : public TfrmMain {
 public:
@@ -75,6 +77,37 @@ static void typeInto(TNumIO2 *field, const QString &keys, bool selectAll = true)
     QTest::keyClicks(field->editor(), keys);
 }
 
+// The window whose error box itself runs out of memory, as QMessageBox does
+// when the fault it reports used up the last of it.
+class NoBoxWindow : public TfrmMain {
+public:
+    int boxes = 0;
+
+protected:
+    void showErrorBox(const QString &) override
+    {
+        ++boxes;
+        throw std::bad_alloc();
+    }
+};
+
+// What `run` writes to standard error (file descriptor 2).
+static QByteArray standardErrorOf(const std::function<void()> &run)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "<no file>";
+    fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    run();
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
+}
+
 class tst_Window : public QObject {
     Q_OBJECT
 
@@ -92,6 +125,8 @@ private slots:
     void drawFaults();
     void drawBeyondChartMemory_data();
     void drawBeyondChartMemory();
+    void errorBoxThatCannotBeBuilt_data();
+    void errorBoxThatCannotBeBuilt();
     void gridSwitch();
     void pointerReadout();
     void doubleClickCopiesAfterNotice();
@@ -393,6 +428,33 @@ void tst_Window::drawBeyondChartMemory()
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
     QCOMPARE(w.rc->GridStyle(), gsDotLines);
     QCOMPARE(w.errors.size(), 1);
+}
+
+void tst_Window::errorBoxThatCannotBeBuilt_data()
+{
+    QTest::addColumn<long double>("length");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("the list is full") << 30.0L << QByteArray("tst_window: Out of memory.\n");
+    QTest::newRow("a fault of the model") << 0.0L << QByteArray("tst_window: Invalid floating point operation.\n");
+}
+
+void tst_Window::errorBoxThatCannotBeBuilt()
+{
+    QFETCH(long double, length);
+    QFETCH(QByteArray, written);
+    NoBoxWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const std::size_t items = w.rc->itemCount();
+    w.rc->setItemCapacityLimit(items + 1000);
+    w.nioLen->setValue(length);
+    QCOMPARE(standardErrorOf([&] { QTest::mouseClick(w.btnDraw, Qt::LeftButton); }), written);
+    QCOMPARE(w.boxes, 1);
+    // The program goes on: the next command runs and reports as before.
+    w.rc->setItemCapacityLimit(w.rc->itemCount() + 1'000'000);
+    w.nioLen->setValue(30);
+    QTest::mouseClick(w.btnDraw, Qt::LeftButton);
+    QCOMPARE(w.boxes, 1);
 }
 
 void tst_Window::gridSwitch()

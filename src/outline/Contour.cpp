@@ -61,16 +61,40 @@ RunView upperRun(const std::vector<Point> &samples, Point start, std::vector<Poi
     return {copy.data(), copy.size(), start};
 }
 
+[[noreturn]] void throwTooLong()
+{
+    throw ContourTooLong("The outline is too long to export: at most "
+                         + ShortestText(double(MaxContourRunPoints / ContourSamplesPerCm)) + " cm of Length");
+}
+
+// Whether the path ended at the run's cap rather than for want of memory:
+// the cap is a size the user chose, memory is not.
+bool endedAtTheCap(const Path &path, Extended D, Extended L)
+{
+    try {
+        path.throwIfFaulted();
+    } catch (const std::bad_alloc &) {
+        return path.upperRun().size() >= MaxContourRunPoints
+               || detail::runCannotFit(div(D, 2), L, MaxContourRunPoints);
+    } catch (...) {
+    }
+    return false;
+}
+
 void collectRuns(Runs &runs, Extended D, Extended L)
 {
     runs.path = OutlinePath(D, L, MaxContourRunPoints);
     const Path &path = runs.path;
-    path.throwIfFaulted();
+    const bool tooLong = endedAtTheCap(path, D, L);
+    if (!tooLong)
+        path.throwIfFaulted();
     // Above, a fault of the model wins: L = 0 is its invalid operation.
     if (!(L > 0))
         refuse("Length", toDouble(L));
     if (!(D > 0))
         refuse("Diameter", toDouble(D));
+    if (tooLong)
+        throwTooLong();
 
     // The path is three pen runs: upper run, lower run, closing lines.
     const std::vector<Point> &samples = path.upperRun();
@@ -133,7 +157,7 @@ void CheckContour(Extended D, Extended L)
         refuse("Diameter", toDouble(D));
     // A run certain to pass the point cap is refused as the path refuses it.
     if (detail::runCannotFit(div(D, 2), L, MaxContourRunPoints))
-        throw std::bad_alloc();
+        throwTooLong();
 }
 
 std::vector<Point> FullContour(Extended D, Extended L)

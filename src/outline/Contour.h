@@ -20,6 +20,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Refusal of an outline longer than a contour holds, with the text for the
+// error box: "The outline is too long to export: at most 5000 cm of Length".
+class ContourTooLong : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // How far, in centimetres, a thinned contour may stray from the full path:
 // 0.005 mm, well under what any cutter resolves.
 inline constexpr double ContourTolerance = 0.0005;
@@ -27,10 +34,11 @@ inline constexpr double ContourTolerance = 0.0005;
 // A run holds one point per 0.001 cm before the meeting point; this bounds a
 // contour to elements of about 50 m, far beyond any sheet.
 inline constexpr std::size_t MaxContourRunPoints = 5'000'000;
+inline constexpr std::size_t ContourSamplesPerCm = 1000;
 
 // Every vertex of the path, in order; the closing edge is implied. Throws the
-// model's fault, std::bad_alloc, or NoContour when there is no contour
-// (Length or Diameter not above 0).
+// model's fault, std::bad_alloc, NoContour when there is no contour (Length
+// or Diameter not above 0), or ContourTooLong beyond MaxContourRunPoints.
 std::vector<Point> FullContour(Extended D, Extended L);
 
 // Called now and then with the share of the work done, 0 to 1. Whatever it
@@ -45,7 +53,7 @@ std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance = Con
 
 // Throws, at once and without building it, what FullContour throws for
 // inputs that have no contour: the model's fault for them, NoContour, or,
-// for a run certain to pass MaxContourRunPoints, std::bad_alloc. A command
+// for a run certain to pass MaxContourRunPoints, ContourTooLong. A command
 // asks this before its dialogs and builds the contour after them.
 void CheckContour(Extended D, Extended L);
 

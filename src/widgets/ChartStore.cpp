@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 namespace chart {
@@ -89,6 +92,18 @@ ChartStore::Blocks ChartStore::clear()
     m_count = 0;
     m_opaque = true;
     return blocks;
+}
+
+void ChartStore::release(Blocks &blocks) noexcept
+{
+    // Below this, what the allocator keeps is its ordinary working set.
+    constexpr std::size_t TrimAfterBytes = std::size_t(8) << 20;
+    const bool large = blocks.size() * sizeof(Block) >= TrimAfterBytes;
+    Blocks().swap(blocks);
+#ifdef __GLIBC__
+    if (large)
+        malloc_trim(0);
+#endif
 }
 
 std::size_t ChartStore::memoryBytes() const

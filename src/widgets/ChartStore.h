@@ -69,6 +69,10 @@ public:
     // takes time in proportion to its size, which the caller may spend
     // once the emptied picture is on the screen.
     [[nodiscard]] Blocks clear();
+    // Frees what clear() handed over. After a large list the allocator is
+    // asked to give its free pages back too: it keeps them otherwise, and
+    // the program would go on holding the memory of its largest drawing.
+    static void release(Blocks &blocks) noexcept;
 
     std::size_t size() const { return m_count; }
     std::size_t limit() const { return m_limit; }

@@ -1,9 +1,14 @@
 #include "TMemo.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +25,12 @@ bool runHasLongStretch(QStringView run, qsizetype limit)
     }
     return run.size() - last > limit;
 }
+
+// Measured costs, in the time one character of the longest line takes to
+// lay out: a line added to the document costs about 13 of them, and 2 s is
+// about 2.6 million.
+constexpr qsizetype LineCost = 13;
+constexpr qsizetype LongInsertCost = 2'600'000;
 
 } // namespace
 
@@ -47,6 +58,35 @@ bool TMemo::hasLongUnbreakableRun(QStringView text, qsizetype limit)
     return false;
 }
 
+bool TMemo::insertTakesLong(QStringView text)
+{
+    // Line ends as the document splits blocks: CR LF is one.
+    qsizetype lines = 0;
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\n' && c != u'\r' && c != u'\u2029')
+            continue;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        longest = std::max(longest, i - start);
+        start = i + 1;
+        ++lines;
+    }
+    longest = std::max(longest, text.size() - start);
+    return lines * LineCost + longest > LongInsertCost;
+}
+
+bool TMemo::confirmLongInsert(qsizetype characters)
+{
+    const QString question =
+        QStringLiteral("Paste %1 characters?").arg(QLocale(QLocale::English).toString(qlonglong(characters)));
+    return QMessageBox::question(window(), QCoreApplication::applicationName(), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
 bool TMemo::canInsertFromMimeData(const QMimeData *source) const
 {
     return source && source->hasText() && QPlainTextEdit::canInsertFromMimeData(source);
@@ -56,7 +96,12 @@ void TMemo::insertFromMimeData(const QMimeData *source)
 {
     // Qt's text control reads the source without checking it; with no
     // clipboard owner there is nothing to read.
-    if (!source || !source->hasText() || source->text().isEmpty())
+    if (!source || !source->hasText())
+        return;
+    const QString text = source->text();
+    if (text.isEmpty())
+        return;
+    if (insertTakesLong(text) && !confirmLongInsert(text.size()))
         return;
     QPlainTextEdit::insertFromMimeData(source);
 }

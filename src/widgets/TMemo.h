@@ -10,6 +10,10 @@
 //   break opportunity, the box wraps anywhere instead (a run that long
 //   would be broken anywhere in any case); it goes back to word wrapping
 //   once no such run is left.
+// - Qt's text document takes about 10 microseconds for every line it adds,
+//   and laying out a line about 0.8 for each of its characters: a paste or drop
+//   that would keep the box busy for more than about 2 s is first put to the
+//   user ("Paste 10,485,760 characters?"); No inserts nothing.
 
 #include <QPlainTextEdit>
 #include <QStringView>
@@ -27,7 +31,12 @@ public:
     // break opportunity (Unicode line breaking, as the layout sees it).
     static bool hasLongUnbreakableRun(QStringView text, qsizetype limit = LongRunLength);
 
+    // Whether inserting `text` would take the box more than about 2 s.
+    static bool insertTakesLong(QStringView text);
+
 protected:
+    // Asked before an insert that takes long; true goes on with it.
+    virtual bool confirmLongInsert(qsizetype characters);
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 

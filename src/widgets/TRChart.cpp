@@ -100,7 +100,7 @@ TRChart::RepaintHold::~RepaintHold()
     const QRect area = std::exchange(m_chart.m_heldRepaint, QRect());
     if (!area.isEmpty() && m_chart.isVisible())
         m_chart.repaint(area);
-    m_chart.m_released.clear();
+    chart::ChartStore::release(m_chart.m_released);
 }
 
 void TRChart::changed(const QRect &area)
@@ -112,7 +112,7 @@ void TRChart::changed(const QRect &area)
     if (isVisible())
         repaint(area);
     if (m_holds == 0)
-        m_released.clear();
+        chart::ChartStore::release(m_released);
 }
 
 void TRChart::MoveTo(double x, double y) { append(false, x, y); }

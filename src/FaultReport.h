@@ -1,0 +1,20 @@
+#pragma once
+// What the window says about a fault that ended a handler, and the way it
+// still says it when memory has run out.
+
+#include <QString>
+
+#include <exception>
+
+class MemoryReserve;
+
+// The fault's own text: "Out of memory" for a failed allocation, the
+// exception's message, or "Unknown error". May itself throw std::bad_alloc.
+QString faultText(std::exception_ptr fault);
+
+// The last way out when not even the error box can be built: the box's text
+// on standard error, written without allocating.
+void writeFaultToStandardError(std::exception_ptr fault) noexcept;
+
+// The program's one reserve for showing a fault, taken at first use.
+MemoryReserve &faultReserve();
