@@ -7,6 +7,7 @@
 #include "Unit1.h"
 
 #include <QtTest>
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QLineEdit>
@@ -136,6 +137,50 @@ void cancelNextProgress(QString &label)
     poll->start();
 }
 
+// The controls the keyboard can reach, in the window's tab order.
+QList<QWidget *> focusableControls(QWidget &w)
+{
+    QList<QWidget *> controls;
+    for (QWidget *c = w.nextInFocusChain(); c && c != &w; c = c->nextInFocusChain())
+        if ((c->focusPolicy() & Qt::TabFocus) && !c->focusProxy() && c->isEnabled() && c->isVisibleTo(&w))
+            controls << c;
+    return controls;
+}
+
+QString controlName(const QWidget *c)
+{
+    if (const auto *field = qobject_cast<const TNumIO2 *>(c->parentWidget()))
+        return field->editor()->accessibleName();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(c))
+        return button->text();
+    return c->accessibleName();
+}
+
+// Records each shortcut that reaches its action, in place of the action's
+// command: no dialog opens, whatever a command does.
+class ShortcutCatcher : public QObject {
+public:
+    QStringList reached;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::Shortcut)
+            return false;
+        reached << static_cast<QAction *>(watched)->shortcut().toString();
+        return true;
+    }
+};
+
+QList<QAction *> shortcutActions(QWidget &w)
+{
+    QList<QAction *> actions;
+    for (QAction *a : w.actions())
+        if (!a->shortcut().isEmpty())
+            actions << a;
+    return actions;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
@@ -155,6 +200,8 @@ private slots:
     void exports();
     void shortcutsRunTheExports_data();
     void shortcutsRunTheExports();
+    void everyShortcutReachesTheWindowFromEveryControl_data();
+    void everyShortcutReachesTheWindowFromEveryControl();
     void nextExportOffersTheFolderLastUsed();
     void noContourIsReportedBeforeAnyDialog_data();
     void noContourIsReportedBeforeAnyDialog();
@@ -304,6 +351,40 @@ void tst_ChartMenu::shortcutsRunTheExports()
     QTest::keySequence(&w, keys);
     QCOMPARE(w.asked.size(), 1);
     QVERIFY(w.asked[0].name.endsWith(QLatin1Char('.') + suffix));
+}
+
+void tst_ChartMenu::everyShortcutReachesTheWindowFromEveryControl_data()
+{
+    QTest::addColumn<int>("control"); // index among the focusable controls
+    QTest::addColumn<QKeySequence>("keys");
+    TestWindow w;
+    const QList<QWidget *> controls = focusableControls(w);
+    QVERIFY(controls.size() >= 12);
+    for (QAction *a : shortcutActions(w))
+        for (int i = 0; i < controls.size(); ++i)
+            QTest::addRow("%s from %s", qPrintable(a->shortcut().toString()), qPrintable(controlName(controls[i])))
+                << i << a->shortcut();
+}
+
+void tst_ChartMenu::everyShortcutReachesTheWindowFromEveryControl()
+{
+    QFETCH(int, control);
+    QFETCH(QKeySequence, keys);
+    TestWindow w;
+    ShortcutCatcher catcher;
+    for (QAction *a : shortcutActions(w))
+        a->installEventFilter(&catcher);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget *target = focusableControls(w).at(control);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QString textBefore = w.nioDia->text() + w.nioLen->text() + w.nioFrekvens->text();
+
+    QTest::keySequence(target, keys);
+    QCOMPARE(catcher.reached, QStringList{keys.toString()});
+    QCOMPARE(w.nioDia->text() + w.nioLen->text() + w.nioFrekvens->text(), textBefore);
 }
 
 void tst_ChartMenu::nextExportOffersTheFolderLastUsed()

@@ -6,6 +6,7 @@
 #include "TextContrast.h"
 
 #include <QtTest>
+#include <QAction>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
@@ -93,6 +94,8 @@ private slots:
     void autoRepeatCountsEachRepeat();
     void keysSentToFieldReachEditor();
     void tabMovesFocusSilently();
+    void keysTheFieldLeavesReachWindowShortcuts_data();
+    void keysTheFieldLeavesReachWindowShortcuts();
     void contextMenuObeysTextRule();
     void otherInputPathsRefused();
     void readOnlyTextSelectableByMouse();
@@ -480,6 +483,94 @@ void TstNumIO2::tabMovesFocusSilently()
 
     QCOMPARE(field->text(), QStringLiteral("30.0"));
     QCOMPARE(changes.count(), 0);
+}
+
+void TstNumIO2::keysTheFieldLeavesReachWindowShortcuts_data()
+{
+    // The field starts as "15.0" with the caret after the "1" and "7" on
+    // the clipboard; the window has a shortcut on the key pressed.
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("shortcutRuns");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+
+    const auto seq = [](QKeyCombination k) { return QKeySequence(k); };
+    // Keys the line edit binds to editing of its own under one key scheme
+    // or another: the field does none of these, so they are the window's.
+    QTest::newRow("Ctrl+E, end of line under X11") << seq(Qt::CTRL | Qt::Key_E) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+A, select all") << seq(Qt::CTRL | Qt::Key_A) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+Z, undo") << seq(Qt::CTRL | Qt::Key_Z) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+Shift+Z, redo") << seq(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+K, delete to end of line") << seq(Qt::CTRL | Qt::Key_K) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+Backspace, delete a word") << seq(Qt::CTRL | Qt::Key_Backspace) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+Delete, delete a word") << seq(Qt::CTRL | Qt::Key_Delete) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+Insert, copy") << seq(Qt::CTRL | Qt::Key_Insert) << false << true << "15.0" << 1;
+    QTest::newRow("Shift+Insert, paste") << seq(Qt::SHIFT | Qt::Key_Insert) << false << true << "15.0" << 1;
+    QTest::newRow("Alt+Left") << seq(Qt::ALT | Qt::Key_Left) << false << true << "15.0" << 1;
+    // The window's own kinds of shortcut.
+    QTest::newRow("Ctrl+D") << seq(Qt::CTRL | Qt::Key_D) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+P") << seq(Qt::CTRL | Qt::Key_P) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+Shift+P") << seq(Qt::CTRL | Qt::SHIFT | Qt::Key_P) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+R") << seq(Qt::CTRL | Qt::Key_R) << false << true << "15.0" << 1;
+    QTest::newRow("F5") << seq(Qt::Key_F5) << false << true << "15.0" << 1;
+    QTest::newRow("Ctrl+digit") << seq(Qt::CTRL | Qt::Key_5) << false << true << "15.0" << 1;
+
+    // The field's own editing keys stay the field's even where the window
+    // has a shortcut on them.
+    QTest::newRow("Ctrl+C") << seq(Qt::CTRL | Qt::Key_C) << false << false << "15.0" << 1;
+    QTest::newRow("Ctrl+X") << seq(Qt::CTRL | Qt::Key_X) << false << false << "15.0" << 1;
+    QTest::newRow("Ctrl+V") << seq(Qt::CTRL | Qt::Key_V) << false << false << "175.0" << 2;
+    QTest::newRow("Home") << seq(Qt::Key_Home) << false << false << "15.0" << 0;
+    QTest::newRow("End") << seq(Qt::Key_End) << false << false << "15.0" << 4;
+    QTest::newRow("Shift+End") << seq(Qt::SHIFT | Qt::Key_End) << false << false << "15.0" << 4;
+    QTest::newRow("Left") << seq(Qt::Key_Left) << false << false << "15.0" << 0;
+    QTest::newRow("Right") << seq(Qt::Key_Right) << false << false << "15.0" << 2;
+    QTest::newRow("Up") << seq(Qt::Key_Up) << false << false << "15.0" << 0;
+    QTest::newRow("Down") << seq(Qt::Key_Down) << false << false << "15.0" << 2;
+    QTest::newRow("Ctrl+End") << seq(Qt::CTRL | Qt::Key_End) << false << false << "15.0" << 4;
+    QTest::newRow("Backspace") << seq(Qt::Key_Backspace) << false << false << "5.0" << 0;
+    QTest::newRow("Delete") << seq(Qt::Key_Delete) << false << false << "1.0" << 1;
+    QTest::newRow("Shift+Delete") << seq(Qt::SHIFT | Qt::Key_Delete) << false << false << "1.0" << 1;
+    QTest::newRow("digit") << seq(Qt::Key_8) << false << false << "185.0" << 2;
+    QTest::newRow("minus") << seq(Qt::Key_Minus) << false << false << "15.0" << 1;
+
+    // A read-only field keeps Ctrl+C only.
+    QTest::newRow("read-only Ctrl+C") << seq(Qt::CTRL | Qt::Key_C) << true << false << "15.0" << 1;
+    QTest::newRow("read-only Ctrl+V") << seq(Qt::CTRL | Qt::Key_V) << true << true << "15.0" << 1;
+    QTest::newRow("read-only Ctrl+X") << seq(Qt::CTRL | Qt::Key_X) << true << true << "15.0" << 1;
+    QTest::newRow("read-only Ctrl+E") << seq(Qt::CTRL | Qt::Key_E) << true << true << "15.0" << 1;
+    QTest::newRow("read-only Home") << seq(Qt::Key_Home) << true << true << "15.0" << 1;
+}
+
+void TstNumIO2::keysTheFieldLeavesReachWindowShortcuts()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, shortcutRuns);
+
+    QWidget window;
+    auto *field = new TNumIO2(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    auto *action = new QAction(&window);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(action);
+    QSignalSpy runs(action, &QAction::triggered);
+    field->setText(QStringLiteral("15.0"));
+    field->setReadOnly(readOnly);
+    setClipboard(QStringLiteral("7"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    field->editor()->setCursorPosition(1);
+
+    QTest::keySequence(field->editor(), keys);
+    QCOMPARE(runs.count(), shortcutRuns ? 1 : 0);
+    QTEST(field->text(), "text");
+    QTEST(field->editor()->cursorPosition(), "caret");
 }
 
 void TstNumIO2::contextMenuObeysTextRule()

@@ -159,6 +159,14 @@ bool TNumIO2::eventFilter(QObject *watched, QEvent *e)
     case QEvent::KeyPress:
         handleKey(static_cast<QKeyEvent *>(e));
         return true;
+    case QEvent::ShortcutOverride:
+        // The line edit claims its own bindings here (Ctrl+E is the end of
+        // the line under X11's key scheme, Ctrl+A, Ctrl+Z, ...) before the
+        // window's shortcuts see them, although the field lets it handle no
+        // key at all. The field claims exactly the keys it acts on; any
+        // other key goes on to the shortcuts.
+        e->setAccepted(roleOf(*static_cast<QKeyEvent *>(e)) != KeyRole::None);
+        return true;
     case QEvent::ContextMenu:
         showContextMenu(static_cast<QContextMenuEvent *>(e)->globalPos());
         return true;
@@ -207,46 +215,33 @@ bool TNumIO2::eventFilter(QObject *watched, QEvent *e)
 
 void TNumIO2::keyPressEvent(QKeyEvent *e) { handleKey(e); }
 
-// Every key is consumed: keys that are not listed do nothing and reach
-// neither the line edit nor a parent (no default button on Enter).
-void TNumIO2::handleKey(QKeyEvent *e)
+TNumIO2::KeyRole TNumIO2::roleOf(const QKeyEvent &e) const
 {
-    e->accept();
-    const int key = e->key();
-    const bool keypad = e->modifiers() & Qt::KeypadModifier;
+    const int key = e.key();
+    const bool keypad = e.modifiers() & Qt::KeypadModifier;
     const Qt::KeyboardModifiers mods =
-        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool ctrlOnly = mods == Qt::ControlModifier;
+    const bool shiftAtMost = !(mods & ~Qt::ShiftModifier);
 
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(mods & ~Qt::ShiftModifier)) {
-        focusNextPrevChild(key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
-        return;
-    }
-    if (ctrlOnly && key == Qt::Key_C) {
-        copySelection();
-        return;
-    }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && shiftAtMost)
+        return KeyRole::Focus;
+    if (ctrlOnly && key == Qt::Key_C)
+        return KeyRole::Copy;
     if (m_readOnly)
-        return;
-    if (ctrlOnly && key == Qt::Key_X) {
-        cutSelection();
-        return;
-    }
-    if (ctrlOnly && key == Qt::Key_V) {
-        pasteClipboard();
-        return;
-    }
+        return KeyRole::None;
+    if (ctrlOnly && key == Qt::Key_X)
+        return KeyRole::Cut;
+    if (ctrlOnly && key == Qt::Key_V)
+        return KeyRole::Paste;
 
     // The keypad's decimal key gives "," whatever the keyboard layout says.
-    const QString text = e->text();
+    const QString text = e.text();
     const bool keypadDecimal = keypad
         && (key == Qt::Key_Period || key == Qt::Key_Comma
             || (key == Qt::Key_Delete && (text == u"." || text == u",")));
-    if (keypadDecimal) {
-        if (!(mods & ~Qt::ShiftModifier))
-            typeText(QStringLiteral(","));
-        return;
-    }
+    if (keypadDecimal)
+        return shiftAtMost ? KeyRole::Decimal : KeyRole::None;
 
     switch (key) {
     case Qt::Key_Left:
@@ -255,22 +250,52 @@ void TNumIO2::handleKey(QKeyEvent *e)
     case Qt::Key_Down:
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (!(mods & (Qt::AltModifier | Qt::MetaModifier)))
-            moveCaret(key, mods);
-        return;
+        return mods & (Qt::AltModifier | Qt::MetaModifier) ? KeyRole::None : KeyRole::Caret;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        if (!(mods & ~Qt::ShiftModifier))
-            deleteText(key == Qt::Key_Backspace);
-        return;
+        return shiftAtMost ? KeyRole::Delete : KeyRole::None;
     default:
         break;
     }
 
     if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return;
-    if (text.size() == 1 && nevik::IsFieldCharacter(text.front()))
-        typeText(text);
+        return KeyRole::None;
+    return text.size() == 1 && nevik::IsFieldCharacter(text.front()) ? KeyRole::Type : KeyRole::None;
+}
+
+// Every key is consumed: keys that are not listed do nothing and reach
+// neither the line edit nor a parent (no default button on Enter).
+void TNumIO2::handleKey(QKeyEvent *e)
+{
+    e->accept();
+    switch (roleOf(*e)) {
+    case KeyRole::None:
+        break;
+    case KeyRole::Focus:
+        focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        break;
+    case KeyRole::Copy:
+        copySelection();
+        break;
+    case KeyRole::Cut:
+        cutSelection();
+        break;
+    case KeyRole::Paste:
+        pasteClipboard();
+        break;
+    case KeyRole::Decimal:
+        typeText(QStringLiteral(","));
+        break;
+    case KeyRole::Caret:
+        moveCaret(e->key(), e->modifiers());
+        break;
+    case KeyRole::Delete:
+        deleteText(e->key() == Qt::Key_Backspace);
+        break;
+    case KeyRole::Type:
+        typeText(e->text());
+        break;
+    }
 }
 
 void TNumIO2::moveCaret(int key, Qt::KeyboardModifiers mods)

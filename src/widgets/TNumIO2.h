@@ -80,6 +80,10 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // What a key does in the field; None for every key the field leaves to
+    // others (the window's shortcuts) or ignores.
+    enum class KeyRole { None, Focus, Copy, Cut, Paste, Decimal, Caret, Delete, Type };
+    KeyRole roleOf(const QKeyEvent &e) const;
     void handleKey(QKeyEvent *e);
     void moveCaret(int key, Qt::KeyboardModifiers mods);
     void typeText(const QString &s);

@@ -335,8 +335,11 @@ region_diff() { "$RW_TOOL" diff "$1" "$3" "$4" "$2" "${7:-$3}" "${8:-$4}" "$5" "
 # hangs when the pointer is already there, so the position is polled.)
 move_to() {
     [[ -n $RW_WIN ]] || die "move_to needs the main window (main_window)"
-    local x=$1 y=$2 gx gy gw gh
-    read -r gx gy gw gh < <(client_geometry "$RW_WIN") || die "cannot read window geometry"
+    local x=$1 y=$2 gx gy gw gh geometry
+    # Not a process substitution: bash 5.2 may later wait for its finished
+    # child and report "wait_for: No record of process".
+    geometry=$(client_geometry "$RW_WIN") || die "cannot read window geometry"
+    read -r gx gy gw gh <<<"$geometry"
     timeout 5 xdotool mousemove $((gx + x)) $((gy + y)) || die "xdotool mousemove failed"
     rw_pointer_at() {
         local X Y SCREEN WINDOW
