@@ -19,6 +19,10 @@ namespace {
 // coarse one's frequency, all at once, and its own crossing read from them.
 constexpr double FineWindow[] = {0.97, 0.98, 0.99, 0.995, 1.0, 1.005, 1.01, 1.02, 1.03};
 
+// NEC-2's time grows with the cube of the segments: 600 take half a second
+// a frequency, 1,100 three seconds, 4,000 a minute and a half.
+constexpr int MaxSegments = 3000;
+
 // Half the width of the pair of trials placed round each estimate of the
 // crossing: a pair that straddles it brackets it to 0.08 %.
 constexpr double Straddle = 0.0004;
@@ -130,12 +134,23 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
 void NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,
                         std::function<void(const std::vector<NecPoint> &)> done)
 {
+    if (!d->running)
+        return; // a trial before this one failed
     Mesh mesh;
     try {
         mesh = makeDipoleMesh(d->spec, spacing, factor);
     } catch (const std::exception &e) {
         return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
     }
+    int segments = 0;
+    for (const Wire &w : mesh.wires)
+        segments += w.segments;
+    if (segments > MaxSegments)
+        return fail(tr("The band up to %1 MHz needs a wire grid of %2 segments; beyond %3 the solver takes "
+                       "minutes for each frequency. Lower the band's stop.")
+                        .arg(d->topHz / 1e6)
+                        .arg(segments)
+                        .arg(MaxSegments));
     const auto broken = meshViolations(mesh, d->topHz);
     if (!broken.empty()) {
         QString text = tr("The wire grid breaks NEC-2's rules, so the solver was not run:");
