@@ -219,9 +219,9 @@ void NecAnalysis::sweep(double factor, const NecPoint &)
     all.insert(all.end(), d->frequencies.begin(), d->frequencies.end());
     d->deck = QString::fromStdString(necDeck(d->mesh, all, true));
     // Every process takes every n-th frequency, so that the whole band
-    // fills in from the start; two chunks per process keep them all busy
-    // to the end.
-    const std::size_t chunks = std::min(d->frequencies.size(), std::size_t(2 * d->runner->limit()));
+    // fills in from the start; four short chunks per process keep them all
+    // busy to the end even when other programs share the cores.
+    const std::size_t chunks = std::min(d->frequencies.size(), std::size_t(4 * d->runner->limit()));
     d->sweepChunksLeft = int(chunks);
     const int total = int(d->frequencies.size()) + 3;
     for (std::size_t c = 0; c < chunks; ++c) {
