@@ -122,11 +122,11 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
         d->factor = factor;
         d->entered = atF;
         emit enteredReady(atF);
-        sweep(factor, atF);
+        sweep(factor);
         // Queued behind the sweep, so that the sweep's figures come first.
         calibrate(finerSpacing(d->spacing), [this](double fineFactor, const NecPoint &fineAtF) {
             d->fineFactor = fineFactor;
-            convergeAtEntered(fineFactor, fineAtF);
+            convergeAtEntered(fineAtF);
         });
     });
 }
@@ -206,7 +206,7 @@ void NecAnalysis::calibrate(double spacing, Calibrated done)
         });
 }
 
-void NecAnalysis::sweep(double factor, const NecPoint &)
+void NecAnalysis::sweep(double factor)
 {
     try {
         d->mesh = makeDipoleMesh(d->spec, d->spacing, factor);
@@ -279,7 +279,7 @@ void NecAnalysis::resonanceFound(const Resonance &r)
         convergeAtResonance();
 }
 
-void NecAnalysis::convergeAtEntered(double, const NecPoint &fine)
+void NecAnalysis::convergeAtEntered(const NecPoint &fine)
 {
     Convergence c;
     c.at = Convergence::At::EnteredFrequency;
