@@ -15,6 +15,9 @@
 // The streams hand each step or row straight on: the chart and the memo are
 // the only places the outline is held.
 //   rc's context menu (ChartMenu.cpp) ---> Contour ---> src/export ---> TextFile
+//                                     \--> AnalysisWindow (src/analysis), non-modal
+
+#include "AnalysisRun.h"
 
 #include <QString>
 #include <QWidget>
@@ -75,6 +78,10 @@ public:
     void rcExportDxfClick();
     void rcExportPdfClick();
     void rcPrintClick();
+    // Opens a window analysing the element in the fields as a dipole.
+    void rcAnalysisClick();
+    // How that window runs its solver; nec2c unless set (tests stand in).
+    void setAnalysisStarter(AnalysisStarter starter) { m_analysisStarter = std::move(starter); }
 
     // The decimal separator of the saved rows: the regional one when it is a
     // single character, "." otherwise.
@@ -123,4 +130,5 @@ private:
     bool m_shown = false;
     QMenu *m_chartMenu = nullptr;
     QString m_exportFolder; // where the last export went
+    AnalysisStarter m_analysisStarter;
 };

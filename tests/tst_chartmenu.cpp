@@ -112,8 +112,9 @@ void tst_ChartMenu::items()
         keys << a->shortcut().toString(QKeySequence::PortableText);
     }
     QCOMPARE(texts, (QStringList{"Copy chart to clipboard", "Export outline as SVG...", "Export outline as DXF...",
-                                 "Export 1:1 template as PDF...", "Print 1:1 template..."}));
-    QCOMPARE(keys, (QStringList{"", "Ctrl+E", "Ctrl+D", "Ctrl+Shift+P", "Ctrl+P"}));
+                                 "Export 1:1 template as PDF...", "Print 1:1 template...",
+                                 "Electrical analysis..."}));
+    QCOMPARE(keys, (QStringList{"", "Ctrl+E", "Ctrl+D", "Ctrl+Shift+P", "Ctrl+P", "Ctrl+R"}));
 }
 
 void tst_ChartMenu::rightClickOpensTheMenu()

@@ -1,0 +1,517 @@
+#include "AnalysisWindow.h"
+
+#include "AnalysisCharts.h"
+#include "Contour.h"
+#include "DipoleSketch.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+using electrical::NecPoint;
+
+namespace {
+
+// Long enough that typing "2.5" starts one run, not three.
+constexpr int RecomputePauseMs = 400;
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+QLabel *figureLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QDoubleSpinBox *numberBox(QWidget *parent, double low, double high, int decimals, const QString &suffix)
+{
+    auto *box = new QDoubleSpinBox(parent);
+    box->setRange(low, high);
+    box->setDecimals(decimals);
+    box->setSuffix(suffix);
+    box->setKeyboardTracking(true);
+    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    return box;
+}
+
+bool sameFrequency(double a, double b)
+{
+    return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
+}
+
+} // namespace
+
+AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double frequencyMHz, QWidget *parent,
+                               AnalysisStarter starter)
+    : QWidget(parent, Qt::Window), m_diameterCm(diameterCm), m_lengthCm(lengthCm), m_frequencyMHz(frequencyMHz),
+      m_starter(starter ? std::move(starter) : AnalysisStarter(&startNecAnalysis))
+{
+    if (!(diameterCm > 0) || !(lengthCm > 0))
+        throw std::runtime_error("There is no element to analyse with a Diameter of "
+                                 + nevik::ShortestText(diameterCm) + " cm and a Length of "
+                                 + nevik::ShortestText(lengthCm) + " cm");
+    if (!(frequencyMHz > 0))
+        throw std::runtime_error("There is no analysis at a Frequency of " + nevik::ShortestText(frequencyMHz)
+                                 + " MHz");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Electrical analysis - %1 x %2 cm")
+                       .arg(diameterCm, 0, 'f', 1)
+                       .arg(lengthCm, 0, 'f', 1));
+    resize(1080, 680);
+
+    m_pause = new QTimer(this);
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(RecomputePauseMs);
+    connect(m_pause, &QTimer::timeout, this, [this] { guarded([this] { recompute(); }); });
+
+    QLayout *inputs = buildInputs();
+
+    charts = new AnalysisCharts(this);
+    sketch = new DipoleSketch(this);
+    sketch->setElement(nevik::ThinnedContour(diameterCm, lengthCm, 0.05), lengthCm);
+
+    impedanceText = figureLabel(this);
+    swrText = figureLabel(this);
+    lengthText = figureLabel(this);
+    capacitanceText = figureLabel(this);
+    loadingText = figureLabel(this);
+    bandwidthText = figureLabel(this);
+    meshText = figureLabel(this);
+    gainText = figureLabel(this);
+    resonanceText = figureLabel(this);
+    convergenceText = figureLabel(this);
+    assumptionsText = figureLabel(this);
+    assumptionsText->setText(text(electrical::assumptionsSentence()));
+    QFont big = impedanceText->font();
+    big.setBold(true);
+    impedanceText->setFont(big);
+
+    auto *figures = new QVBoxLayout;
+    figures->addWidget(sketch);
+    for (QLabel *label : {impedanceText, swrText, lengthText, capacitanceText, loadingText, bandwidthText,
+                          resonanceText, meshText, gainText, convergenceText})
+        figures->addWidget(label);
+    figures->addStretch(1);
+    figures->addWidget(assumptionsText);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(charts, 3);
+    middle->addLayout(figures, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(status, 1);
+    buttons->addWidget(saveTouchstoneButton);
+    buttons->addWidget(saveCsvButton);
+    buttons->addWidget(saveDeckButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(inputs);
+    layout->addLayout(middle, 1);
+    layout->addLayout(buttons);
+
+    const electrical::Band band = electrical::defaultBand(request().dipole, frequencyMHz);
+    {
+        const QSignalBlocker b1(bandStart), b2(bandStop), b3(bandPoints);
+        bandStart->setValue(band.startMHz);
+        bandStop->setValue(band.stopMHz);
+        bandPoints->setValue(band.points);
+    }
+    // The first run starts once the window's loop runs, so that whoever
+    // opened the window sees it before any report.
+    QTimer::singleShot(0, this, [this] { guarded([this] { recompute(); }); });
+}
+
+AnalysisWindow::~AnalysisWindow()
+{
+    if (m_run)
+        m_run->cancel();
+}
+
+QLayout *AnalysisWindow::buildInputs()
+{
+    feed = new QComboBox(this);
+    feed->addItem(QStringLiteral("wide edges"));
+    feed->addItem(QStringLiteral("flared ends"));
+    gap = numberBox(this, electrical::MinGapCm, electrical::MaxGapCm, 2, QStringLiteral(" cm"));
+    gap->setValue(1.0);
+    gap->setSingleStep(0.1);
+    referenceImpedance = numberBox(this, 0.1, 10000, 1, QStringLiteral(" \u03a9"));
+    referenceImpedance->setValue(50);
+    bandStart = numberBox(this, 0.001, 100000, 3, QStringLiteral(" MHz"));
+    bandStop = numberBox(this, 0.001, 100000, 3, QStringLiteral(" MHz"));
+    bandPoints = new QSpinBox(this);
+    bandPoints->setRange(2, 1000);
+
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setEnabled(false);
+    progressBar = new QProgressBar(this);
+    progressBar->setRange(0, 1);
+    progressBar->setValue(0);
+    progressBar->setAccessibleName(QStringLiteral("Frequencies solved"));
+    status = new QLabel(this);
+    status->setWordWrap(true);
+    status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    saveTouchstoneButton = new QPushButton(QStringLiteral("Save &Touchstone..."), this);
+    saveTouchstoneButton->setToolTip(QStringLiteral("The sweep as a Touchstone file (Ctrl+S)"));
+    saveCsvButton = new QPushButton(QStringLiteral("Save &CSV..."), this);
+    saveDeckButton = new QPushButton(QStringLiteral("Save NEC-2 &deck..."), this);
+    for (QPushButton *b : {cancelButton, saveTouchstoneButton, saveCsvButton, saveDeckButton}) {
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+    }
+
+    auto *grid = new QGridLayout;
+    int column = 0;
+    const auto add = [&](const QString &caption, QWidget *input, const QString &readName) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(input);
+        input->setAccessibleName(readName);
+        grid->addWidget(label, 0, column++, Qt::AlignRight);
+        grid->addWidget(input, 0, column++);
+    };
+    add(QStringLiteral("&Feed"), feed, QStringLiteral("Feed"));
+    add(QStringLiteral("&gap"), gap, QStringLiteral("Feed gap"));
+    add(QStringLiteral("Reference impedance (&Z)"), referenceImpedance, QStringLiteral("Reference impedance"));
+    add(QStringLiteral("&Band from"), bandStart, QStringLiteral("Band start"));
+    add(QStringLiteral("&up to"), bandStop, QStringLiteral("Band stop"));
+    add(QStringLiteral("poi&nts"), bandPoints, QStringLiteral("Band points"));
+    grid->addWidget(cancelButton, 0, column++);
+    grid->addWidget(progressBar, 0, column++);
+    grid->setColumnStretch(column - 1, 1);
+
+    connect(feed, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRecompute);
+    connect(gap, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
+    connect(bandStart, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
+    connect(bandStop, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
+    connect(bandPoints, &QSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
+    // The reference only changes what is read off the impedances held.
+    connect(referenceImpedance, &QDoubleSpinBox::valueChanged, this, [this] {
+        guarded([this] {
+            charts->setPoints(m_points, referenceImpedance->value());
+            showFigures();
+        });
+    });
+
+    connect(cancelButton, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
+    auto *stop = new QAction(this);
+    stop->setShortcut(Qt::Key_Escape);
+    stop->setShortcutContext(Qt::WindowShortcut);
+    addAction(stop);
+    connect(stop, &QAction::triggered, this, [this] { guarded([this] { cancel(); }); });
+
+    const auto saving = [this](QPushButton *button, const QString &filter, const QString &suffix,
+                               void (AnalysisWindow::*write)(const QString &) const) {
+        connect(button, &QPushButton::clicked, this,
+                [=, this] { guarded([=, this] { saveWith(filter, suffix, write); }); });
+    };
+    saving(saveTouchstoneButton, QStringLiteral("Touchstone files (*.s1p)"), QStringLiteral("s1p"),
+           &AnalysisWindow::saveTouchstone);
+    saving(saveCsvButton, QStringLiteral("CSV tables (*.csv)"), QStringLiteral("csv"), &AnalysisWindow::saveCsv);
+    saving(saveDeckButton, QStringLiteral("NEC-2 decks (*.nec)"), QStringLiteral("nec"), &AnalysisWindow::saveDeck);
+    auto *saveShortcut = new QAction(this);
+    saveShortcut->setShortcut(QKeySequence::Save);
+    saveShortcut->setShortcutContext(Qt::WindowShortcut);
+    addAction(saveShortcut);
+    connect(saveShortcut, &QAction::triggered, saveTouchstoneButton, [this] {
+        if (saveTouchstoneButton->isEnabled())
+            saveTouchstoneButton->click();
+    });
+    return grid;
+}
+
+AnalysisRequest AnalysisWindow::request() const
+{
+    AnalysisRequest r;
+    r.dipole.diameterCm = m_diameterCm;
+    r.dipole.lengthCm = m_lengthCm;
+    r.dipole.gapCm = gap->value();
+    r.dipole.layout = feed->currentIndex() == 1 ? electrical::FeedLayout::FlaredEnds
+                                                : electrical::FeedLayout::WideEdges;
+    r.frequencyMHz = m_frequencyMHz;
+    r.band = {bandStart->value(), bandStop->value(), bandPoints->value()};
+    return r;
+}
+
+void AnalysisWindow::scheduleRecompute()
+{
+    m_pause->start();
+}
+
+void AnalysisWindow::recompute()
+{
+    m_pause->stop();
+    if (m_run)
+        m_run->cancel();
+    m_run.reset();
+    const AnalysisRequest r = request();
+    m_points.clear();
+    m_entered.reset();
+    m_resonance.reset();
+    m_convergenceAtEntered.reset();
+    m_convergenceAtResonance.reset();
+    m_small.reset();
+    m_deck.clear();
+    m_meshSpacing = 0;
+    m_stopped.clear();
+    m_failed = false;
+    sketch->setDipole(r.dipole);
+    charts->reset(r.frequencyMHz, r.band.startMHz, r.band.stopMHz);
+    progressBar->setRange(0, 1);
+    progressBar->setValue(0);
+    status->setText(QStringLiteral("Solving..."));
+    setRunning(true);
+    showFigures();
+    // A starter may report, even fail, before it returns.
+    std::unique_ptr<AnalysisRun> run;
+    try {
+        run = m_starter(r, *this);
+    } catch (...) {
+        setRunning(false);
+        throw;
+    }
+    if (!run)
+        return;
+    m_deck = run->deck();
+    m_meshSpacing = run->meshSpacing();
+    if (m_running)
+        m_run = std::move(run);
+    showFigures();
+}
+
+void AnalysisWindow::cancel()
+{
+    if (!m_running)
+        return;
+    if (m_run)
+        m_run->cancel();
+    m_stopped = QStringLiteral("Stopped: the figures solved so far stay.");
+    status->setText(m_stopped);
+    setRunning(false);
+    emit analysisEnded();
+}
+
+void AnalysisWindow::enteredReady(const NecPoint &point)
+{
+    m_entered = point;
+    showFigures();
+}
+
+void AnalysisWindow::pointReady(const NecPoint &point)
+{
+    const auto at = std::lower_bound(m_points.begin(), m_points.end(), point.frequencyMHz,
+                                     [](const NecPoint &p, double f) { return p.frequencyMHz < f; });
+    if (at != m_points.end() && sameFrequency(at->frequencyMHz, point.frequencyMHz))
+        *at = point;
+    else
+        m_points.insert(at, point);
+    charts->setPoints(m_points, referenceImpedance->value());
+}
+
+void AnalysisWindow::progressed(int done, int total)
+{
+    progressBar->setRange(0, std::max(total, 1));
+    progressBar->setValue(std::clamp(done, 0, std::max(total, 1)));
+    if (m_running)
+        status->setText(QStringLiteral("Solving: %1 of %2 frequencies").arg(done).arg(total));
+}
+
+void AnalysisWindow::resonanceFound(const electrical::Resonance &resonance)
+{
+    m_resonance = resonance;
+    charts->setResonance(resonance.crossing ? std::optional<double>(resonance.point.frequencyMHz) : std::nullopt);
+    showFigures();
+}
+
+void AnalysisWindow::convergenceFound(const electrical::Convergence &convergence)
+{
+    if (sameFrequency(convergence.frequencyMHz, m_frequencyMHz))
+        m_convergenceAtEntered = convergence;
+    else
+        m_convergenceAtResonance = convergence;
+    showFigures();
+}
+
+void AnalysisWindow::smallAntennaFound(const electrical::SmallAntennaFigures &figures)
+{
+    m_small = figures;
+    showFigures();
+}
+
+void AnalysisWindow::runFinished()
+{
+    if (m_run)
+        m_deck = m_run->deck();
+    status->setText(QStringLiteral("Done: %1 frequencies solved.").arg(m_points.size()));
+    setRunning(false);
+    showFigures();
+    emit analysisEnded();
+}
+
+void AnalysisWindow::runFailed(const QString &message)
+{
+    m_failed = true;
+    m_stopped = message;
+    status->setText(QStringLiteral("The analysis failed: ") + errorBoxText(message));
+    setRunning(false);
+    emit analysisEnded();
+}
+
+void AnalysisWindow::setRunning(bool running)
+{
+    m_running = running;
+    cancelButton->setEnabled(running);
+    const bool sweep = !running && !m_points.empty() && !m_failed;
+    saveTouchstoneButton->setEnabled(sweep);
+    saveCsvButton->setEnabled(sweep);
+    saveDeckButton->setEnabled(!running && !m_deck.isEmpty());
+    QPalette pal = status->palette();
+    pal.setColor(QPalette::WindowText, m_failed ? QColor(180, 0, 0) : palette().color(QPalette::WindowText));
+    status->setPalette(pal);
+}
+
+void AnalysisWindow::showFigures()
+{
+    const double zref = referenceImpedance->value();
+    if (m_entered) {
+        electrical::FiguresAtFrequency f;
+        f.frequencyMHz = m_frequencyMHz;
+        f.z = m_entered->z;
+        f.referenceOhms = zref;
+        f.antennaLengthM = 2 * m_lengthCm / 100;
+        f.averageGain = m_entered->averageGain;
+        f.meshSpacingM = m_meshSpacing;
+        f.small = m_small;
+        const electrical::FigureTexts t = electrical::figureTexts(f);
+        impedanceText->setText(text(t.impedance));
+        swrText->setText(text(t.swr));
+        lengthText->setText(text(t.length));
+        gainText->setText(text(t.gain));
+        if (!m_small) {
+            capacitanceText->setText(QStringLiteral("Capacitance and the small antenna's figures: not computed "
+                                                    "in this version"));
+            loadingText->clear();
+            bandwidthText->clear();
+        } else {
+            capacitanceText->setText(text(t.capacitance));
+            loadingText->setText(text(t.loading));
+            bandwidthText->setText(text(t.bandwidth));
+        }
+    } else {
+        impedanceText->setText(QStringLiteral("Z at %1 MHz: solving...").arg(m_frequencyMHz, 0, 'f', 3));
+        for (QLabel *l : {swrText, lengthText, capacitanceText, loadingText, bandwidthText, gainText})
+            l->clear();
+    }
+    meshText->setText(m_meshSpacing > 0 ? text("Mesh spacing " + electrical::engineering(m_meshSpacing, "m"))
+                                        : QString());
+    if (m_resonance)
+        resonanceText->setText(text(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,
+                                                              m_resonance->crossing)));
+    else
+        resonanceText->setText(m_running ? QStringLiteral("Resonance: solving...") : QString());
+    QStringList convergence;
+    if (m_convergenceAtEntered)
+        convergence << text(electrical::convergenceLine("at", m_convergenceAtEntered->frequencyMHz,
+                                                        m_convergenceAtEntered->difference));
+    if (m_convergenceAtResonance)
+        convergence << text(electrical::convergenceLine("at the resonance,", m_convergenceAtResonance->frequencyMHz,
+                                                        m_convergenceAtResonance->difference));
+    convergenceText->setText(convergence.join(QLatin1Char('\n')));
+}
+
+electrical::SweepSource AnalysisWindow::source() const
+{
+    electrical::SweepSource s;
+    s.dipole = request().dipole;
+    s.referenceOhms = referenceImpedance->value();
+    s.program = "nec2c";
+    return s;
+}
+
+void AnalysisWindow::saveTouchstone(const QString &path) const
+{
+    writeFileBytes(path, QByteArray::fromStdString(electrical::touchstone(source(), m_points)));
+}
+
+void AnalysisWindow::saveCsv(const QString &path) const
+{
+    writeFileBytes(path, QByteArray::fromStdString(electrical::sweepCsv(source(), m_points)));
+}
+
+void AnalysisWindow::saveDeck(const QString &path) const
+{
+    writeFileBytes(path, m_deck.toUtf8());
+}
+
+void AnalysisWindow::saveWith(const QString &filter, const QString &suffix,
+                              void (AnalysisWindow::*write)(const QString &) const)
+{
+    const electrical::DipoleSpec d = request().dipole;
+    const QString name = QStringLiteral("Nevik dipole %1 x %2, %3, gap %4.%5")
+                             .arg(nevik::ShortestText(d.diameterCm).c_str(), nevik::ShortestText(d.lengthCm).c_str(),
+                                  text(electrical::layoutName(d.layout)), nevik::ShortestText(d.gapCm).c_str(), suffix);
+    const QString offered = m_saveFolder.isEmpty() ? name : QDir(m_saveFolder).filePath(name);
+    const std::optional<QString> path = askSaveFileName(filter, offered);
+    if (!path)
+        return;
+    (this->*write)(*path);
+    m_saveFolder = QFileInfo(*path).absolutePath();
+}
+
+std::optional<QString> AnalysisWindow::askSaveFileName(const QString &filter, const QString &name)
+{
+    if (!m_askName)
+        throw std::runtime_error("This window has no save dialog");
+    return m_askName(this, {filter, QStringLiteral("All files (*)")}, name);
+}
+
+QString AnalysisWindow::errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void AnalysisWindow::guarded(const std::function<void()> &handler)
+{
+    QString message;
+    try {
+        handler();
+        return;
+    } catch (const std::bad_alloc &) {
+        message = QStringLiteral("Out of memory");
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    showErrorBox(errorBoxText(message));
+}
+
+void AnalysisWindow::showErrorBox(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, this);
+    box.exec();
+}

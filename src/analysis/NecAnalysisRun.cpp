@@ -1,0 +1,45 @@
+// The window's run through the NEC-2 solver: an electrical::NecAnalysis
+// whose reports go to the window.
+
+#include "AnalysisRun.h"
+#include "AnalysisWindow.h"
+#include "NecAnalysis.h"
+
+namespace {
+
+class NecAnalysisRun : public AnalysisRun {
+public:
+    NecAnalysisRun(const AnalysisRequest &request, AnalysisWindow &window)
+    {
+        using electrical::NecAnalysis;
+        QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, &AnalysisWindow::enteredReady);
+        QObject::connect(&m_analysis, &NecAnalysis::pointReady, &window, &AnalysisWindow::pointReady);
+        QObject::connect(&m_analysis, &NecAnalysis::progress, &window, &AnalysisWindow::progressed);
+        QObject::connect(&m_analysis, &NecAnalysis::resonance, &window, &AnalysisWindow::resonanceFound);
+        QObject::connect(&m_analysis, &NecAnalysis::convergence, &window, &AnalysisWindow::convergenceFound);
+        QObject::connect(&m_analysis, &NecAnalysis::finished, &window, &AnalysisWindow::runFinished);
+        QObject::connect(&m_analysis, &NecAnalysis::failed, &window, &AnalysisWindow::runFailed);
+        m_analysis.start(request.dipole, request.frequencyMHz, request.band);
+    }
+
+    ~NecAnalysisRun() override { cancel(); }
+
+    void cancel() override
+    {
+        m_analysis.disconnect();
+        m_analysis.cancel();
+    }
+
+    QString deck() const override { return m_analysis.deck(); }
+    double meshSpacing() const override { return m_analysis.mesh().spacing; }
+
+private:
+    electrical::NecAnalysis m_analysis;
+};
+
+} // namespace
+
+std::unique_ptr<AnalysisRun> startNecAnalysis(const AnalysisRequest &request, AnalysisWindow &window)
+{
+    return std::make_unique<NecAnalysisRun>(request, window);
+}
