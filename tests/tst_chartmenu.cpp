@@ -1,6 +1,7 @@
 // The chart's context menu as the window offers it: the items, the ways to
 // open it, and each export through the window's save path.
 
+#include "AnalysisWindow.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
 #include "Unit1.h"
@@ -91,6 +92,7 @@ private slots:
     void failedWriteIsReported();
     void templateTooBigIsRefusedBeforeAnyDialog();
     void printsTheTemplatePages();
+    void analysisOpensBesideTheWindow();
 };
 
 void tst_ChartMenu::init()
@@ -330,3 +332,43 @@ void tst_ChartMenu::printsTheTemplatePages()
 
 QTEST_MAIN(tst_ChartMenu)
 #include "tst_chartmenu.moc"
+
+void tst_ChartMenu::analysisOpensBesideTheWindow()
+{
+    TestWindow w;
+    QList<AnalysisRequest> asked;
+    w.setAnalysisStarter([&](const AnalysisRequest &r, AnalysisWindow &) -> std::unique_ptr<AnalysisRun> {
+        asked << r;
+        return nullptr;
+    });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.nioLen->setValue(25);
+    w.nioFrekvens->setValue(14.2);
+    const QString fields = w.nioDiaLen->text() + w.nioLengde->text() + w.nioShort->text();
+    w.btnDraw->setFocus();
+    QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_R));
+    w.nioLen->setValue(30); // the window keeps the fields of the moment it opened
+    QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_R));
+    const QList<AnalysisWindow *> windows = w.findChildren<AnalysisWindow *>();
+    QCOMPARE(windows.size(), 2);
+    QStringList titles;
+    for (AnalysisWindow *a : windows) {
+        QVERIFY(a->isWindow());
+        QVERIFY(a->isVisible());
+        QVERIFY(!a->isModal());
+        titles << a->windowTitle();
+    }
+    titles.sort();
+    QCOMPARE(titles, (QStringList{"Electrical analysis - 15.0 x 25.0 cm", "Electrical analysis - 15.0 x 30.0 cm"}));
+    QTRY_COMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].frequencyMHz, 14.2);
+    QCOMPARE(asked[0].dipole.lengthCm, 25.0);
+    // The main window is as it was and still takes its commands.
+    QCOMPARE(w.nioDiaLen->text() + w.nioLengde->text() + w.nioShort->text(), fields);
+    QVERIFY(w.errors.isEmpty());
+    w.btnDraw->click();
+    QCOMPARE(w.nioLengde->text(), QStringLiteral("0.600"));
+}

@@ -424,7 +424,7 @@ void AnalysisWindow::showFigures()
         for (QLabel *l : {swrText, lengthText, capacitanceText, loadingText, bandwidthText, gainText})
             l->clear();
     }
-    meshText->setText(m_meshSpacing > 0 ? text("Mesh spacing " + electrical::engineering(m_meshSpacing, "m"))
+    meshText->setText(m_meshSpacing > 0 ? text(electrical::meshLine(m_meshSpacing))
                                         : QString());
     if (m_resonance)
         resonanceText->setText(text(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,

@@ -81,7 +81,7 @@ FigureTexts figureTexts(const FiguresAtFrequency &f)
                     + engineering(s.loadingInductance, "H");
         t.bandwidth = "Bandwidth once loaded to resonance " + engineering(s.bandwidthHz, "Hz");
     }
-    t.mesh = "Mesh spacing " + engineering(f.meshSpacingM, "m");
+    t.mesh = meshLine(f.meshSpacingM);
     t.gain = "Average gain " + fixed(f.averageGain, 3);
     if (!gainTrusted(f.averageGain))
         t.gain += " (unreliable: outside " + fixed(GainLow, 2) + "-" + fixed(GainHigh, 2) + ")";
@@ -104,6 +104,11 @@ std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool cros
         return "Resonance at " + fixed(frequencyMHz, 3) + " MHz, R = " + ohms(z.real());
     return "No resonance in the band; X is closest to 0 at " + fixed(frequencyMHz, 3) + " MHz (X = "
            + ohms(z.imag()) + ")";
+}
+
+std::string meshLine(double spacingM)
+{
+    return "Mesh spacing " + significant(spacingM * 100, 3) + " cm";
 }
 
 std::string assumptionsSentence()

@@ -61,6 +61,9 @@ bool gainTrusted(double averageGain);
 // "No resonance in the band; X is closest to 0 at 213.0 MHz (X = 3.1 Ω)".
 std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool crossing);
 
+// "Mesh spacing 2.50 cm": centimetres, the unit the element is drawn in.
+std::string meshLine(double spacingM);
+
 // What the model leaves out, in one sentence.
 std::string assumptionsSentence();
 
