@@ -1,34 +1,335 @@
 #include "NecAnalysis.h"
 
+#include "Calibration.h"
+#include "Deck.h"
+#include "NecRunner.h"
+
 #include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <optional>
 
 namespace electrical {
 
+namespace {
+
+// Around a resonance the fine grid is solved at these multiples of the
+// coarse one's frequency, all at once, and its own crossing read from them.
+constexpr double FineWindow[] = {0.97, 0.98, 0.99, 0.995, 1.0, 1.005, 1.01, 1.02, 1.03};
+
+// Half the width of the pair of trials placed round each estimate of the
+// crossing: a pair that straddles it brackets it to 0.08 %.
+constexpr double Straddle = 0.0004;
+
+double relativeDifference(std::complex<double> coarse, std::complex<double> fine)
+{
+    return std::abs(fine - coarse) / std::abs(fine);
+}
+
+bool reactanceSign(const NecPoint &p) { return p.z.imag() >= 0; }
+
+// The crossing between two points of opposite sign, as a point.
+NecPoint crossingPoint(const NecPoint &lo, const NecPoint &hi)
+{
+    const double f = interpolatedCrossingMHz(lo, hi);
+    const double t = std::log(f / lo.frequencyMHz) / std::log(hi.frequencyMHz / lo.frequencyMHz);
+    return {f, lo.z + t * (hi.z - lo.z), lo.averageGain + t * (hi.averageGain - lo.averageGain)};
+}
+
+} // namespace
+
 struct NecAnalysis::State {
-    QString program = QStringLiteral("nec2c");
-    int limit = QThread::idealThreadCount();
+    NecRunner *runner = nullptr;
+    DipoleSpec spec;
+    double fMHz = 0;
+    double topHz = 0;
+    std::vector<double> frequencies;
+    double spacing = 0;
+    double factor = 0, fineFactor = 0;
     Mesh mesh;
     QString deck;
     std::vector<NecPoint> points;
+    NecPoint entered;
+    std::optional<Resonance> resonance;
+    bool fineReady = false;
+    int sweepChunksLeft = 0;
+    int stagesLeft = 0;
+    int stagesDone = 0;
     bool running = false;
+    int generation = 0;
 };
 
-NecAnalysis::NecAnalysis(QObject *parent) : QObject(parent), d(std::make_unique<State>()) {}
-NecAnalysis::~NecAnalysis() = default;
-
-void NecAnalysis::setProgram(const QString &program) { d->program = program; }
-QString NecAnalysis::program() const { return d->program; }
-void NecAnalysis::setProcessLimit(int limit) { d->limit = limit; }
-
-void NecAnalysis::start(const DipoleSpec &, double, const Band &)
+NecAnalysis::NecAnalysis(QObject *parent) : QObject(parent), d(std::make_unique<State>())
 {
-    emit failed(tr("The electrical analysis is not available yet."));
+    qRegisterMetaType<electrical::NecPoint>();
+    qRegisterMetaType<electrical::Resonance>();
+    qRegisterMetaType<electrical::Convergence>();
+    d->runner = new NecRunner(this);
+    connect(d->runner, &NecRunner::failed, this, &NecAnalysis::fail);
 }
 
-void NecAnalysis::cancel() { d->running = false; }
+NecAnalysis::~NecAnalysis() = default;
+
+void NecAnalysis::setProgram(const QString &program) { d->runner->setProgram(program); }
+QString NecAnalysis::program() const { return d->runner->program(); }
+void NecAnalysis::setProcessLimit(int limit) { d->runner->setLimit(limit); }
 bool NecAnalysis::isRunning() const { return d->running; }
 const Mesh &NecAnalysis::mesh() const { return d->mesh; }
 QString NecAnalysis::deck() const { return d->deck; }
 const std::vector<NecPoint> &NecAnalysis::points() const { return d->points; }
+double NecAnalysis::radiusFactor() const { return d->factor; }
+
+void NecAnalysis::cancel()
+{
+    d->runner->cancel();
+    ++d->generation;
+    d->running = false;
+}
+
+void NecAnalysis::fail(const QString &message)
+{
+    cancel();
+    emit failed(message);
+}
+
+void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band &band)
+{
+    cancel();
+    const int generation = d->generation;
+    NecRunner *runner = d->runner;
+    *d = State{};
+    d->runner = runner;
+    d->generation = generation;
+    d->spec = spec;
+    d->fMHz = frequencyMHz;
+    if (!(frequencyMHz > 0) || !(band.startMHz > 0) || !(band.stopMHz > band.startMHz) || band.points < 2)
+        return fail(tr("The band needs a start above 0, a stop above the start and at least 2 points, and "
+                       "the frequency must be above 0."));
+    d->running = true;
+    d->frequencies = bandFrequencies(band);
+    d->topHz = std::max(band.stopMHz, frequencyMHz) * 1e6;
+    d->spacing = meshSpacing(spec, d->topHz);
+    d->stagesLeft = 3; // the resonance and the two convergence checks
+    emit progress(0, int(d->frequencies.size()) + d->stagesLeft);
+
+    calibrate(d->spacing, [this](double factor, const NecPoint &atF) {
+        d->factor = factor;
+        d->entered = atF;
+        emit enteredReady(atF);
+        sweep(factor, atF);
+        // Queued behind the sweep, so that the sweep's figures come first.
+        calibrate(d->spacing / 2, [this](double fineFactor, const NecPoint &fineAtF) {
+            d->fineFactor = fineFactor;
+            convergeAtEntered(fineFactor, fineAtF);
+        });
+    });
+}
+
+void NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,
+                        std::function<void(const std::vector<NecPoint> &)> done)
+{
+    Mesh mesh;
+    try {
+        mesh = makeDipoleMesh(d->spec, spacing, factor);
+    } catch (const std::exception &e) {
+        return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
+    }
+    const auto broken = meshViolations(mesh, d->topHz);
+    if (!broken.empty()) {
+        QString text = tr("The wire grid breaks NEC-2's rules, so the solver was not run:");
+        for (const auto &line : broken)
+            text += QStringLiteral("\n- ") + QString::fromStdString(line);
+        return fail(text);
+    }
+    const int generation = d->generation;
+    d->runner->submit(necDeck(mesh, mhz, true), mhz, true,
+                      [this, generation, done = std::move(done)](const std::vector<NecPoint> &p) {
+                          if (generation == d->generation)
+                              done(p);
+                      });
+}
+
+void NecAnalysis::calibrate(double spacing, Calibrated done)
+{
+    struct Tried {
+        double factor;
+        NecPoint point;
+    };
+    auto tried = std::make_shared<std::vector<Tried>>();
+    auto next = std::make_shared<std::function<void()>>();
+    // Between trials: the best two so far give the next factor by the
+    // secant, until one lies within the tolerance or four have been run.
+    *next = [this, spacing, tried, next, done] {
+        std::sort(tried->begin(), tried->end(), [](const Tried &a, const Tried &b) {
+            return std::abs(a.point.averageGain - 1) < std::abs(b.point.averageGain - 1);
+        });
+        const Tried &best = tried->front();
+        const double k = secantRadiusFactor(best.factor, best.point.averageGain, (*tried)[1].factor,
+                                            (*tried)[1].point.averageGain);
+        const bool repeats = std::any_of(tried->begin(), tried->end(),
+                                         [k](const Tried &t) { return std::abs(t.factor - k) < 1e-3; });
+        if (std::abs(best.point.averageGain - 1) <= CalibrationTolerance || tried->size() >= 4 || repeats) {
+            const Tried chosen = best;
+            *next = nullptr; // breaks the cycle of the shared pointers
+            return done(chosen.factor, chosen.point);
+        }
+        trial(spacing, k, {d->fMHz}, [tried, next, k](const std::vector<NecPoint> &p) {
+            tried->push_back({k, p.front()});
+            (*next)();
+        });
+    };
+    for (double k : {FirstRadiusFactor, SecondRadiusFactor})
+        trial(spacing, k, {d->fMHz}, [tried, next, k](const std::vector<NecPoint> &p) {
+            tried->push_back({k, p.front()});
+            if (tried->size() == 2)
+                (*next)();
+        });
+}
+
+void NecAnalysis::sweep(double factor, const NecPoint &)
+{
+    try {
+        d->mesh = makeDipoleMesh(d->spec, d->spacing, factor);
+    } catch (const std::exception &e) {
+        return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
+    }
+    d->deck = QString::fromStdString(necDeck(d->mesh, d->frequencies, true));
+    // Every process takes every n-th frequency, so that the whole band
+    // fills in from the start; two chunks per process keep them all busy
+    // to the end.
+    const std::size_t chunks = std::min(d->frequencies.size(), std::size_t(2 * d->runner->limit()));
+    d->sweepChunksLeft = int(chunks);
+    const int total = int(d->frequencies.size()) + 3;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        std::vector<double> mhz;
+        for (std::size_t i = c; i < d->frequencies.size(); i += chunks)
+            mhz.push_back(d->frequencies[i]);
+        trial(d->spacing, factor, mhz, [this, total](const std::vector<NecPoint> &got) {
+            for (const NecPoint &p : got) {
+                const auto at = std::lower_bound(d->points.begin(), d->points.end(), p.frequencyMHz,
+                                                 [](const NecPoint &q, double f) { return q.frequencyMHz < f; });
+                d->points.insert(at, p);
+                emit pointReady(p);
+            }
+            emit progress(int(d->points.size()) + d->stagesDone, total);
+            if (--d->sweepChunksLeft == 0)
+                sweepDone();
+        });
+        if (!d->running)
+            return;
+    }
+}
+
+void NecAnalysis::sweepDone()
+{
+    const auto crossing = firstReactanceCrossing(d->points);
+    if (!crossing)
+        return resonanceFound({false, d->points[closestToZeroReactance(d->points)]});
+    refineResonance(d->points[*crossing], d->points[*crossing + 1], 0);
+}
+
+void NecAnalysis::refineResonance(NecPoint lo, NecPoint hi, int round)
+{
+    if (hi.frequencyMHz / lo.frequencyMHz - 1 <= 0.001 || round >= 8)
+        return resonanceFound({true, crossingPoint(lo, hi)});
+    const double estimate = crossingPoint(lo, hi).frequencyMHz;
+    const double a = std::max(estimate * (1 - Straddle), lo.frequencyMHz * (1 + 1e-6));
+    const double b = std::min(estimate * (1 + Straddle), hi.frequencyMHz * (1 - 1e-6));
+    trial(d->spacing, d->factor, {a, b}, [this, lo, hi, round](const std::vector<NecPoint> &p) {
+        const NecPoint ordered[] = {lo, p[0], p[1], hi};
+        for (int i = 0; i < 3; ++i)
+            if (reactanceSign(ordered[i]) != reactanceSign(ordered[i + 1]))
+                return refineResonance(ordered[i], ordered[i + 1], round + 1);
+        // X touches zero without crossing between the two: the first
+        // bracket stands, finer than the band's step.
+        resonanceFound({true, crossingPoint(lo, hi)});
+    });
+}
+
+void NecAnalysis::resonanceFound(const Resonance &r)
+{
+    d->resonance = r;
+    emit resonance(r);
+    stageDone();
+    if (d->running && d->fineReady)
+        convergeAtResonance();
+}
+
+void NecAnalysis::convergeAtEntered(double, const NecPoint &fine)
+{
+    Convergence c;
+    c.at = Convergence::At::EnteredFrequency;
+    c.coarseMHz = c.fineMHz = d->fMHz;
+    c.coarse = d->entered.z;
+    c.fine = fine.z;
+    c.fineAverageGain = fine.averageGain;
+    c.difference = relativeDifference(c.coarse, c.fine);
+    d->fineReady = true;
+    emit convergence(c);
+    stageDone();
+    if (d->running && d->resonance)
+        convergeAtResonance();
+}
+
+void NecAnalysis::convergeAtResonance()
+{
+    const Resonance r = *d->resonance;
+    const double fr = r.point.frequencyMHz;
+    if (!r.crossing) {
+        trial(d->spacing / 2, d->fineFactor, {fr}, [this, r](const std::vector<NecPoint> &p) {
+            Convergence c;
+            c.at = Convergence::At::ClosestToZero;
+            c.coarseMHz = c.fineMHz = r.point.frequencyMHz;
+            c.coarse = r.point.z;
+            c.fine = p.front().z;
+            c.fineAverageGain = p.front().averageGain;
+            c.difference = relativeDifference(c.coarse, c.fine);
+            emit convergence(c);
+            stageDone();
+        });
+        return;
+    }
+    // One process per frequency: the fine grid is slow, and these run side
+    // by side.
+    auto found = std::make_shared<std::vector<NecPoint>>();
+    const std::size_t n = std::size(FineWindow);
+    for (double m : FineWindow)
+        trial(d->spacing / 2, d->fineFactor, {fr * m}, [this, r, found, n](const std::vector<NecPoint> &p) {
+            found->push_back(p.front());
+            if (found->size() < n)
+                return;
+            std::sort(found->begin(), found->end(),
+                      [](const NecPoint &a, const NecPoint &b) { return a.frequencyMHz < b.frequencyMHz; });
+            Convergence c;
+            c.at = Convergence::At::Resonance;
+            c.coarseMHz = r.point.frequencyMHz;
+            c.coarse = r.point.z;
+            const NecPoint &middle = (*found)[n / 2];
+            c.fine = middle.z;
+            c.fineAverageGain = middle.averageGain;
+            c.difference = 1;
+            if (const auto i = firstReactanceCrossing(*found)) {
+                const NecPoint at = crossingPoint((*found)[*i], (*found)[*i + 1]);
+                c.fineMHz = at.frequencyMHz;
+                c.fine = at.z;
+                c.fineAverageGain = at.averageGain;
+                c.difference = std::abs(c.fineMHz - c.coarseMHz) / c.coarseMHz;
+            }
+            emit convergence(c);
+            stageDone();
+        });
+}
+
+void NecAnalysis::stageDone()
+{
+    ++d->stagesDone;
+    emit progress(int(d->points.size()) + d->stagesDone, int(d->frequencies.size()) + 3);
+    if (--d->stagesLeft == 0) {
+        d->running = false;
+        emit finished();
+    }
+}
 
 } // namespace electrical

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <complex>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,11 +28,18 @@ struct Resonance {
     NecPoint point;
 };
 
-// The same frequency solved on the grid and on one twice as fine.
+// The grid against one twice as fine. At the entered frequency (or where X
+// comes closest to 0), the impedances: difference = |fine - coarse| /
+// |fine|. At a resonance, where X crosses zero on each: difference =
+// |fineMHz - coarseMHz| / coarseMHz (1 when the fine grid does not cross
+// within 3 % of the coarse one).
 struct Convergence {
-    double frequencyMHz = 0;
+    enum class At { EnteredFrequency, Resonance, ClosestToZero };
+    At at = At::EnteredFrequency;
+    double coarseMHz = 0, fineMHz = 0;
     std::complex<double> coarse, fine;
-    double difference = 0; // |fine - coarse| / |fine|
+    double fineAverageGain = 0;
+    double difference = 0;
     bool converged() const { return difference <= MaxConvergenceDifference; }
     static constexpr double MaxConvergenceDifference = 0.05;
 };
@@ -42,6 +50,7 @@ inline constexpr double MaxAverageGain = 1.05;
 inline bool trusted(const NecPoint &p) { return p.averageGain >= MinAverageGain && p.averageGain <= MaxAverageGain; }
 
 class NecRunner;
+
 
 class NecAnalysis : public QObject {
     Q_OBJECT
@@ -60,10 +69,13 @@ public:
     void cancel();
     bool isRunning() const;
 
-    // The grid and the deck of the sweep (every band frequency), as run.
+    // The grid and the deck of the sweep (every band frequency), as run,
+    // once the wire radius has been chosen; the sweep's figures so far, in
+    // order of frequency.
     const Mesh &mesh() const;
     QString deck() const;
     const std::vector<NecPoint> &points() const;
+    double radiusFactor() const;
 
 signals:
     void enteredReady(const electrical::NecPoint &point); // at the entered frequency
@@ -75,6 +87,19 @@ signals:
     void failed(const QString &message);
 
 private:
+    using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
+    void calibrate(double spacing, Calibrated done);
+    void trial(double spacing, double factor, const std::vector<double> &mhz,
+               std::function<void(const std::vector<NecPoint> &)> done);
+    void sweep(double factor, const NecPoint &entered);
+    void sweepDone();
+    void refineResonance(NecPoint below, NecPoint above, int round);
+    void resonanceFound(const Resonance &r);
+    void convergeAtEntered(double factor, const NecPoint &fine);
+    void convergeAtResonance();
+    void stageDone();
+    void fail(const QString &message);
+
     struct State;
     std::unique_ptr<State> d;
 };

@@ -1,18 +1,186 @@
 #include "Mesh.h"
 
+#include "PlateOutline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace electrical {
 
-Mesh makeDipoleMesh(const DipoleSpec &, double, double)
+namespace {
+
+// Cells grow by this factor from the feed to the nominal spacing.
+constexpr double Grading = 1.5;
+
+// Stations from 0 to length: steps of first, first * Grading, ... up to
+// `step`, then even steps no longer than `step`.
+std::vector<double> gradedStations(double length, double first, double step)
 {
-    throw std::logic_error("the wire grid is not built yet");
+    std::vector<double> at{0};
+    double h = std::min(first, step);
+    while (h < step && at.back() + h + std::max(h * Grading, step) / 2 < length) {
+        at.push_back(at.back() + h);
+        h *= Grading;
+    }
+    const double rest = length - at.back();
+    const int n = std::max(1, int(std::ceil(rest / step - 1e-9)));
+    const double base = at.back();
+    for (int i = 1; i <= n; ++i)
+        at.push_back(i == n ? length : base + rest * i / n);
+    return at;
 }
 
-double meshSpacing(const DipoleSpec &, double) { return 0.025; }
+std::vector<double> evenStations(double from, double to, double step)
+{
+    const int n = std::max(1, int(std::ceil((to - from) / step - 1e-9)));
+    std::vector<double> at;
+    for (int i = 0; i <= n; ++i)
+        at.push_back(i == n ? to : from + (to - from) * i / n);
+    return at;
+}
 
-std::vector<Panel> platePanels(const Mesh &) { return {}; }
+// Positions along the element, 0 at x = 0: the ends, the meeting point,
+// and cells that shrink towards the end that faces the gap.
+std::vector<double> elementStations(const PlateOutline &plate, bool feedAtZero, double first, double step)
+{
+    const double L = plate.length, m = plate.meeting;
+    std::vector<double> u;
+    if (feedAtZero) {
+        u = m > 0 ? gradedStations(m, first, step) : std::vector<double>{0};
+        if (L > m) {
+            const auto rest = evenStations(m, L, step);
+            u.insert(u.end(), rest.begin() + 1, rest.end());
+        }
+    } else {
+        u = m > 0 ? evenStations(0, m, step) : std::vector<double>{0};
+        if (L > m) {
+            auto near = gradedStations(L - m, first, step);
+            for (auto it = near.rbegin() + 1; it != near.rend(); ++it)
+                u.push_back(L - *it);
+        }
+    }
+    return u;
+}
 
-std::vector<std::string> meshViolations(const Mesh &, double) { return {}; }
+struct Builder {
+    Mesh mesh;
+    double factor;
+    // the grid wire radius for a wire whose cells measure `size`
+    double radiusFor(double size) const { return factor * size / (2 * std::numbers::pi); }
+    void wire(int tag, Vec3 a, Vec3 b, double radius) { mesh.wires.push_back({tag, a, b, 1, radius}); }
+};
+
+// One element's grid; place(u, v) gives the point in the dipole's plane.
+template <class Place>
+void buildElement(Builder &b, int tag, const PlateOutline &plate, const std::vector<double> &u,
+                  const std::vector<double> &rows, double step, Place place)
+{
+    const std::size_t n = u.size();
+    std::vector<double> top(n);
+    for (std::size_t i = 0; i < n; ++i)
+        top[i] = plate.topAt(u[i]);
+    // Rows this station joins: those that leave at least 0.4 of their
+    // step below the edge, so that no segment there is a sliver.
+    auto rowCount = [&](std::size_t i) {
+        std::size_t k = 1; // the centre line is always a node
+        while (k < rows.size() && top[i] - rows[k] >= 0.4 * (rows[k] - rows[k - 1]))
+            ++k;
+        return k;
+    };
+    std::vector<std::size_t> count(n);
+    for (std::size_t i = 0; i < n; ++i)
+        count[i] = rowCount(i);
+    auto du = [&](std::size_t i) { return u[i + 1] - u[i]; };
+    auto dv = [&](std::size_t k) { return rows[k + 1] - rows[k]; };
+
+    for (int side : {1, -1}) {
+        for (std::size_t i = 0; i < n; ++i) {
+            // the station's line across, from the centre line to the edge
+            const double across = std::min(i > 0 ? du(i - 1) : step, i + 1 < n ? du(i) : step);
+            for (std::size_t k = 0; k < count[i]; ++k) {
+                const double v0 = rows[k], v1 = k + 1 < count[i] ? rows[k + 1] : top[i];
+                b.wire(tag, place(u[i], side * v0), place(u[i], side * v1), b.radiusFor(std::min(across, v1 - v0)));
+            }
+            if (i + 1 == n)
+                continue;
+            // along the element at every row both stations join
+            const std::size_t common = std::min(count[i], count[i + 1]);
+            for (std::size_t k = side > 0 ? 0 : 1; k < common; ++k) {
+                double size = du(i);
+                if (k + 1 < common)
+                    size = std::min(size, dv(k));
+                if (k > 0)
+                    size = std::min(size, dv(k - 1));
+                b.wire(tag, place(u[i], side * rows[k]), place(u[i + 1], side * rows[k]), b.radiusFor(size));
+            }
+            // the edge itself
+            const double edge = std::hypot(du(i), top[i + 1] - top[i]);
+            b.wire(tag, place(u[i], side * top[i]), place(u[i + 1], side * top[i + 1]),
+                   b.radiusFor(std::min({edge, du(i), step})));
+            // the cells, for the static solver: between common rows, and
+            // the last one up to the edge
+            for (std::size_t k = 0; k < common; ++k) {
+                const bool last = k + 1 == common;
+                const double a0 = rows[k], b0 = last ? top[i] : rows[k + 1], b1 = last ? top[i + 1] : rows[k + 1];
+                b.mesh.panels.push_back({{place(u[i], side * a0), place(u[i + 1], side * a0),
+                                          place(u[i + 1], side * b1), place(u[i], side * b0)},
+                                         tag == 2 ? 0 : 1});
+            }
+        }
+    }
+}
+
+} // namespace
+
+Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
+{
+    if (!(spec.gapCm >= MinGapCm && spec.gapCm <= MaxGapCm))
+        throw std::invalid_argument("the feed gap lies outside 0.1 to 10 cm");
+    if (!(spacing > 0) || !(radiusFactor > 0))
+        throw std::invalid_argument("the grid needs a spacing and a radius");
+    const PlateOutline plate = plateOutline(spec);
+    const double gap = spec.gapCm / 100;
+
+    Builder b{{}, radiusFactor};
+    b.mesh.spacing = spacing;
+    b.mesh.gridRadius = b.radiusFor(spacing);
+
+    // The feed: a thin wire across the gap, in segments no longer than the
+    // grid's, the source on the middle one.
+    int feedSegments = std::max(1, int(std::ceil(gap / spacing - 1e-9)));
+    if (feedSegments % 2 == 0)
+        ++feedSegments;
+    const double feedStep = gap / feedSegments;
+    const double feedRadius = std::min(FeedRadius, feedStep / 8);
+    b.mesh.wires.push_back({1, {-gap / 2, 0, 0}, {gap / 2, 0, 0}, feedSegments, feedRadius});
+    b.mesh.feedTag = 1;
+    b.mesh.feedSegment = (feedSegments + 1) / 2;
+
+    // Next to the feed the cells are twice the feed's segment, so that the
+    // junction there keeps its lengths within NEC-2's ratio.
+    const double first = std::min(spacing / 2, 2 * feedStep);
+    const bool feedAtZero = spec.layout == FeedLayout::WideEdges;
+    const auto u = elementStations(plate, feedAtZero, first, spacing);
+    const double R = *std::max_element(plate.top.begin(), plate.top.end());
+    auto rows = gradedStations(R, first, spacing);
+    rows.pop_back(); // the edge itself is no row
+
+    auto x = [&](double along) { return gap / 2 + (feedAtZero ? along : plate.length - along); };
+    buildElement(b, 2, plate, u, rows, spacing, [&](double along, double v) { return Vec3{x(along), v, 0}; });
+    buildElement(b, 3, plate, u, rows, spacing, [&](double along, double v) { return Vec3{-x(along), v, 0}; });
+    return b.mesh;
+}
+
+double meshSpacing(const DipoleSpec &spec, double topFrequencyHz)
+{
+    const double lambda = 299'792'458.0 / topFrequencyHz;
+    // Six cells across the widest part and twelve along the element keep
+    // the taper's curve and the narrow meeting point in the grid.
+    return std::min({lambda / 20, spec.diameterCm / 100 / 6, spec.lengthCm / 100 / 12});
+}
+
+std::vector<Panel> platePanels(const Mesh &mesh) { return mesh.panels; }
 
 } // namespace electrical

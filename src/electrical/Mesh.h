@@ -23,6 +23,7 @@ struct Mesh {
     int feedSegment = 1;  // the segment of the feed wire that holds the source
     double spacing = 0;   // the grid's nominal spacing, metres
     double gridRadius = 0; // the radius of a grid wire at that spacing, metres
+    std::vector<Panel> panels; // the grid's cells
 };
 
 // The feed wire's radius: thin, so that the feed does not add capacitance.

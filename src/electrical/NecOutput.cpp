@@ -1,10 +1,132 @@
 #include "NecOutput.h"
 
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
 namespace electrical {
 
-std::vector<NecPoint> parseNecOutput(std::string_view, bool)
+namespace {
+
+std::vector<std::string_view> splitLines(std::string_view text)
 {
-    throw NecOutputError("The solver's output is not read yet.");
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::vector<std::string_view> fields(std::string_view line)
+{
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
+            ++j;
+        if (j > i)
+            out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// A whole field as a finite number, or nothing.
+std::optional<double> finite(std::string_view field)
+{
+    double v = 0;
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
+    if (ec != std::errc() || end != field.data() + field.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::string lineRef(std::size_t index) { return "line " + std::to_string(index + 1); }
+
+struct Pending {
+    NecPoint point;
+    bool hasZ = false;
+    bool hasGain = false;
+    std::size_t line = 0;
+};
+
+void finish(const Pending &p, bool expectGain, std::vector<NecPoint> &out)
+{
+    const std::string at = " at " + std::to_string(p.point.frequencyMHz) + " MHz (" + lineRef(p.line) + ")";
+    if (!p.hasZ)
+        throw NecOutputError("The solver gave no feed impedance" + at + ".");
+    if (expectGain && !p.hasGain)
+        throw NecOutputError("The solver gave no average power gain" + at + ".");
+    out.push_back(p.point);
+}
+
+} // namespace
+
+std::vector<NecPoint> parseNecOutput(std::string_view text, bool expectAverageGain)
+{
+    const std::vector<std::string_view> lines = splitLines(text);
+    std::vector<NecPoint> out;
+    std::optional<Pending> current;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.find("FREQUENCY :") != std::string_view::npos) {
+            if (current)
+                finish(*current, expectAverageGain, out);
+            const auto f = fields(line.substr(line.find(':') + 1));
+            std::optional<double> mhz;
+            if (f.size() == 2 && f[1] == "MHz")
+                mhz = finite(f[0]);
+            if (!mhz || *mhz <= 0)
+                throw NecOutputError("The solver's output has a malformed frequency on " + lineRef(i) + ".");
+            current = Pending{{*mhz, {}, 0}, false, false, i};
+        } else if (line.find("ANTENNA INPUT PARAMETERS") != std::string_view::npos) {
+            // Two header lines, then one line per source: tag, segment,
+            // voltage, current, impedance, admittance (each real and
+            // imaginary) and power.
+            if (!current)
+                throw NecOutputError("The solver's output gives an impedance before any frequency ("
+                                     + lineRef(i) + ").");
+            if (current->hasZ)
+                throw NecOutputError("The solver's output gives two impedances for one frequency ("
+                                     + lineRef(i) + ").");
+            const std::size_t row = i + 3;
+            const auto f = row < lines.size() ? fields(lines[row]) : std::vector<std::string_view>{};
+            std::optional<double> r, x;
+            if (f.size() == 11) {
+                r = finite(f[6]);
+                x = finite(f[7]);
+            }
+            if (!r || !x)
+                throw NecOutputError("The solver's output has a malformed feed impedance on " + lineRef(row) + ".");
+            current->point.z = {*r, *x};
+            current->hasZ = true;
+            i = row;
+        } else if (const std::size_t at = line.find("AVERAGE POWER GAIN:"); at != std::string_view::npos) {
+            if (!current)
+                throw NecOutputError("The solver's output gives an average gain before any frequency ("
+                                     + lineRef(i) + ").");
+            const auto f = fields(line.substr(at + 19));
+            std::optional<double> g = f.empty() ? std::nullopt : finite(f[0]);
+            if (!g || *g < 0)
+                throw NecOutputError("The solver's output has a malformed average power gain on " + lineRef(i)
+                                     + ".");
+            current->point.averageGain = *g;
+            current->hasGain = true;
+        }
+    }
+    if (current)
+        finish(*current, expectAverageGain, out);
+    if (out.empty())
+        throw NecOutputError("The solver's output holds no results.");
+    return out;
 }
 
 } // namespace electrical
