@@ -262,7 +262,10 @@ void tst_AnalysisWindow::figuresAppearAsTheyCome()
     QCOMPARE(w->progressBar->value(), 3);
     QCOMPARE(w->progressBar->maximum(), 100);
     QCOMPARE(w->status->text(), QStringLiteral("Solving: 3 of 100 frequencies"));
-    w->convergenceFound({7.1, Z(0.031, -4200), Z(0.0312, -4213), 0.08});
+    electrical::Convergence atEntered;
+    atEntered.coarseMHz = atEntered.fineMHz = 7.1;
+    atEntered.difference = 0.08;
+    w->convergenceFound(atEntered);
     QVERIFY2(w->convergenceText->text().contains(QLatin1String("not converged")), qPrintable(w->convergenceText->text()));
     QSignalSpy ended(w.get(), &AnalysisWindow::analysisEnded);
     w->pointReady({7.1, Z(0.0312, -4213), 0.99});

@@ -3,6 +3,7 @@
 #include "AnalysisCharts.h"
 #include "Contour.h"
 #include "DipoleSketch.h"
+#include "StaticFigures.h"
 #include "TextFile.h"
 
 #include <QAction>
@@ -305,8 +306,10 @@ void AnalysisWindow::cancel()
 {
     if (!m_running)
         return;
-    if (m_run)
+    if (m_run) {
+        m_deck = m_run->deck();
         m_run->cancel();
+    }
     m_stopped = QStringLiteral("Stopped: the figures solved so far stay.");
     status->setText(m_stopped);
     setRunning(false);
@@ -347,7 +350,7 @@ void AnalysisWindow::resonanceFound(const electrical::Resonance &resonance)
 
 void AnalysisWindow::convergenceFound(const electrical::Convergence &convergence)
 {
-    if (sameFrequency(convergence.frequencyMHz, m_frequencyMHz))
+    if (convergence.at == electrical::Convergence::At::EnteredFrequency)
         m_convergenceAtEntered = convergence;
     else
         m_convergenceAtResonance = convergence;
@@ -394,6 +397,11 @@ void AnalysisWindow::setRunning(bool running)
 
 void AnalysisWindow::showFigures()
 {
+    // The grid is settled once its wire radius is: read it as it stands.
+    if (m_run) {
+        m_meshSpacing = m_run->meshSpacing();
+        m_deck = m_run->deck();
+    }
     const double zref = referenceImpedance->value();
     if (m_entered) {
         electrical::FiguresAtFrequency f;
@@ -410,8 +418,12 @@ void AnalysisWindow::showFigures()
         lengthText->setText(text(t.length));
         gainText->setText(text(t.gain));
         if (!m_small) {
-            capacitanceText->setText(QStringLiteral("Capacitance and the small antenna's figures: not computed "
-                                                    "in this version"));
+            const double spanM = (2 * m_lengthCm + gap->value()) / 100;
+            const double wavelengthM = 299'792'458.0 / (m_frequencyMHz * 1e6);
+            capacitanceText->setText(spanM < electrical::SmallBelowWavelengths * wavelengthM
+                                         ? QStringLiteral("Capacitance: solving...")
+                                         : QStringLiteral("Not electrically small at this frequency (2L + g above "
+                                                          "\u03bb/10): no static figures"));
             loadingText->clear();
             bandwidthText->clear();
         } else {
@@ -433,11 +445,13 @@ void AnalysisWindow::showFigures()
         resonanceText->setText(m_running ? QStringLiteral("Resonance: solving...") : QString());
     QStringList convergence;
     if (m_convergenceAtEntered)
-        convergence << text(electrical::convergenceLine("at", m_convergenceAtEntered->frequencyMHz,
+        convergence << text(electrical::convergenceLine("at", m_convergenceAtEntered->coarseMHz,
                                                         m_convergenceAtEntered->difference));
     if (m_convergenceAtResonance)
-        convergence << text(electrical::convergenceLine("at the resonance,", m_convergenceAtResonance->frequencyMHz,
-                                                        m_convergenceAtResonance->difference));
+        convergence << text(electrical::convergenceLine(
+            m_convergenceAtResonance->at == electrical::Convergence::At::Resonance ? "of the resonance at"
+                                                                                   : "where X is closest to 0, at",
+            m_convergenceAtResonance->coarseMHz, m_convergenceAtResonance->difference));
     convergenceText->setText(convergence.join(QLatin1Char('\n')));
 }
 

@@ -4,6 +4,9 @@
 #include "AnalysisRun.h"
 #include "AnalysisWindow.h"
 #include "NecAnalysis.h"
+#include "StaticFigures.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -13,6 +16,19 @@ public:
     {
         using electrical::NecAnalysis;
         QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, &AnalysisWindow::enteredReady);
+        // By the first figure the grid is settled; its cells make the static
+        // problem, a few milliseconds' solve.
+        QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, [this, request, &window] {
+            if (m_staticsDone || m_analysis.mesh().wires.empty())
+                return;
+            m_staticsDone = true;
+            try {
+                if (const auto small = electrical::staticFigures(request.dipole, m_analysis.mesh(), request.frequencyMHz))
+                    window.smallAntennaFound(*small);
+            } catch (const std::exception &e) {
+                window.runFailed(QStringLiteral("The static solve of the plates failed: ") + QString::fromUtf8(e.what()));
+            }
+        });
         QObject::connect(&m_analysis, &NecAnalysis::pointReady, &window, &AnalysisWindow::pointReady);
         QObject::connect(&m_analysis, &NecAnalysis::progress, &window, &AnalysisWindow::progressed);
         QObject::connect(&m_analysis, &NecAnalysis::resonance, &window, &AnalysisWindow::resonanceFound);
@@ -35,6 +51,7 @@ public:
 
 private:
     electrical::NecAnalysis m_analysis;
+    bool m_staticsDone = false;
 };
 
 } // namespace

@@ -16,6 +16,9 @@ std::string fixed(double v, int decimals)
     return std::string(buffer, end);
 }
 
+constexpr double Pi = 3.14159265358979323846;
+constexpr double LightSpeed = 299'792'458.0; // m/s
+
 const std::string Ohm = "\u03a9";
 const std::string Lambda = "\u03bb";
 
@@ -70,13 +73,17 @@ FigureTexts figureTexts(const FiguresAtFrequency &f)
     t.impedance = "Z = " + significant(f.z.real(), 4) + (x < 0 ? " - j" : " + j") + significant(std::abs(x), 4)
                   + " " + Ohm + " at " + fixed(f.frequencyMHz, 3) + " MHz";
     t.swr = "SWR against " + significant(f.referenceOhms, 4) + " " + Ohm + ": " + swrText(swr(f.z, f.referenceOhms));
-    const double wavelength = SpeedOfLight / (f.frequencyMHz * 1e6);
+    const double wavelength = LightSpeed / (f.frequencyMHz * 1e6);
     const double share = f.antennaLengthM / wavelength;
     t.length = "2L/" + Lambda + " = " + significant(share, 4) + ", " + fixed(share * 200, 2) + " % of " + Lambda + "/2";
     if (f.small) {
         const SmallAntennaFigures &s = *f.small;
-        t.capacitance = "Capacitance " + engineering(s.capacitance, "F") + ", effective length "
-                        + engineering(s.effectiveLength, "m");
+        // The same capacitance read off NEC-2's reactance, beside the
+        // static one: where both models hold they agree within a few per cent.
+        t.capacitance = "Capacitance " + engineering(s.capacitance, "F");
+        if (x < 0)
+            t.capacitance += " (NEC-2's X gives " + engineering(-1 / (2 * Pi * f.frequencyMHz * 1e6 * x), "F") + ")";
+        t.capacitance += ", effective length " + significant(s.effectiveLength * 100, 3) + " cm";
         t.loading = "Radiation resistance " + engineering(s.radiationResistance, Ohm) + ", loading inductance "
                     + engineering(s.loadingInductance, "H");
         t.bandwidth = "Bandwidth once loaded to resonance " + engineering(s.bandwidthHz, "Hz");

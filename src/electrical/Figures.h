@@ -3,8 +3,6 @@
 // figures: what the window shows and what a screen reader reads are the
 // same strings, and the tests read them without a window.
 
-#include "Band.h"
-
 #include <complex>
 #include <optional>
 #include <string>
@@ -20,7 +18,7 @@ inline constexpr double ConvergedBelow = 0.05;
 
 // Figures of an element far below a half wave, from the static solve.
 struct SmallAntennaFigures {
-    double capacitance;          // F
+    double capacitance;          // F, from the static solve
     double effectiveLength;      // m
     double radiationResistance;  // ohms
     double loadingInductance;    // H
