@@ -78,6 +78,9 @@ AnalysisCharts::AnalysisCharts(QWidget *parent) : QWidget(parent)
                              m_impedanceX, m_impedanceY);
 
     m_swr = makeChart(QStringLiteral("SWR (values above 100 are not plotted)"));
+    // Its runs come and go with the figures; the markers' colours are the
+    // impedance plot's, whose legend names them.
+    m_swr->legend()->hide();
     m_swrX = frequencyAxis(m_swr);
     m_swrY = new QLogValueAxis(m_swr);
     m_swrY->setTitleText(QStringLiteral("SWR"));
@@ -164,7 +167,6 @@ void AnalysisCharts::setPoints(const std::vector<electrical::NecPoint> &points, 
         }
         if (!run) {
             run = addSeries(m_swr, QStringLiteral("SWR"), QColor(0, 90, 200), Qt::SolidLine, m_swrX, m_swrY);
-            hideFromLegend(m_swr, run, !m_swrRuns.isEmpty());
             m_swrRuns.append(run);
         }
         run->append(p.frequencyMHz, std::max(s, 1.0));
@@ -191,5 +193,4 @@ void AnalysisCharts::placeMarkers()
     vertical(m_resonanceZ, m_resonanceMHz, m_yLow, m_yHigh);
     vertical(m_resonanceSwr, m_resonanceMHz, 1, SwrTop);
     hideFromLegend(m_impedance, m_resonanceZ, !m_resonanceMHz);
-    hideFromLegend(m_swr, m_resonanceSwr, !m_resonanceMHz);
 }

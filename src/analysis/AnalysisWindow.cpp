@@ -103,6 +103,7 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     gainText = figureLabel(this);
     resonanceText = figureLabel(this);
     convergenceText = figureLabel(this);
+    resonanceConvergenceText = figureLabel(this);
     assumptionsText = figureLabel(this);
     assumptionsText->setText(text(electrical::assumptionsSentence()));
     QFont big = impedanceText->font();
@@ -112,7 +113,7 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     auto *figures = new QVBoxLayout;
     figures->addWidget(sketch);
     for (QLabel *label : {impedanceText, swrText, lengthText, capacitanceText, loadingText, bandwidthText,
-                          resonanceText, meshText, gainText, convergenceText})
+                          resonanceText, meshText, gainText, convergenceText, resonanceConvergenceText})
         figures->addWidget(label);
     figures->addStretch(1);
     figures->addWidget(assumptionsText);
@@ -443,16 +444,18 @@ void AnalysisWindow::showFigures()
                                                               m_resonance->crossing)));
     else
         resonanceText->setText(m_running ? QStringLiteral("Resonance: solving...") : QString());
-    QStringList convergence;
-    if (m_convergenceAtEntered)
-        convergence << text(electrical::convergenceLine("at", m_convergenceAtEntered->coarseMHz,
-                                                        m_convergenceAtEntered->difference));
-    if (m_convergenceAtResonance)
-        convergence << text(electrical::convergenceLine(
-            m_convergenceAtResonance->at == electrical::Convergence::At::Resonance ? "of the resonance at"
-                                                                                   : "where X is closest to 0, at",
-            m_convergenceAtResonance->coarseMHz, m_convergenceAtResonance->difference));
-    convergenceText->setText(convergence.join(QLatin1Char('\n')));
+    convergenceText->setText(m_convergenceAtEntered
+                                 ? text(electrical::convergenceLine("at", m_convergenceAtEntered->coarseMHz,
+                                                                    m_convergenceAtEntered->difference))
+                                 : QString());
+    resonanceConvergenceText->setText(
+        m_convergenceAtResonance
+            ? text(electrical::convergenceLine(m_convergenceAtResonance->at == electrical::Convergence::At::Resonance
+                                                   ? "of the resonance at"
+                                                   : "where X is closest to 0, at",
+                                               m_convergenceAtResonance->coarseMHz,
+                                               m_convergenceAtResonance->difference))
+            : QString());
 }
 
 electrical::SweepSource AnalysisWindow::source() const

@@ -69,7 +69,8 @@ public:
     QLabel *meshText;
     QLabel *gainText;
     QLabel *resonanceText;
-    QLabel *convergenceText;
+    QLabel *convergenceText;          // at the entered frequency
+    QLabel *resonanceConvergenceText; // at the resonance, or where X is closest to 0
     QLabel *assumptionsText;
     AnalysisCharts *charts;
     DipoleSketch *sketch;

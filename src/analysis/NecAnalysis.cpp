@@ -172,8 +172,9 @@ void NecAnalysis::calibrate(double spacing, Calibrated done)
                                          [k](const Tried &t) { return std::abs(t.factor - k) < 1e-3; });
         if (std::abs(best.point.averageGain - 1) <= CalibrationTolerance || tried->size() >= 4 || repeats) {
             const Tried chosen = best;
+            const Calibrated finish = done; // this closure, done with it, goes with *next
             *next = nullptr; // breaks the cycle of the shared pointers
-            return done(chosen.factor, chosen.point);
+            return finish(chosen.factor, chosen.point);
         }
         trial(spacing, k, {d->fMHz}, [tried, next, k](const std::vector<NecPoint> &p) {
             tried->push_back({k, p.front()});

@@ -16,9 +16,9 @@ public:
     {
         using electrical::NecAnalysis;
         QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, &AnalysisWindow::enteredReady);
-        // By the first figure the grid is settled; its cells make the static
-        // problem, a few milliseconds' solve.
-        QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, [this, request, &window] {
+        // Once the sweep's grid is settled its cells make the static problem,
+        // a few milliseconds' solve.
+        const auto statics = [this, request, &window] {
             if (m_staticsDone || m_analysis.mesh().wires.empty())
                 return;
             m_staticsDone = true;
@@ -28,7 +28,9 @@ public:
             } catch (const std::exception &e) {
                 window.runFailed(QStringLiteral("The static solve of the plates failed: ") + QString::fromUtf8(e.what()));
             }
-        });
+        };
+        QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, statics);
+        QObject::connect(&m_analysis, &NecAnalysis::pointReady, &window, statics);
         QObject::connect(&m_analysis, &NecAnalysis::pointReady, &window, &AnalysisWindow::pointReady);
         QObject::connect(&m_analysis, &NecAnalysis::progress, &window, &AnalysisWindow::progressed);
         QObject::connect(&m_analysis, &NecAnalysis::resonance, &window, &AnalysisWindow::resonanceFound);
