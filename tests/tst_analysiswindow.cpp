@@ -396,6 +396,8 @@ void tst_AnalysisWindow::failureIsShownInTheWindow()
     QVERIFY(!w->cancelButton->isEnabled());
     QVERIFY(!w->saveTouchstoneButton->isEnabled());
     QVERIFY(w->errors.isEmpty()); // in the window, not a box over it
+    QCOMPARE(w->impedanceText->text(), QStringLiteral("Z at 7.100 MHz: not solved"));
+    QVERIFY(w->resonanceText->text().isEmpty());
 }
 
 void tst_AnalysisWindow::savesWhatWasSolved()
@@ -409,7 +411,10 @@ void tst_AnalysisWindow::savesWhatWasSolved()
         asked << filters.first() + QLatin1Char('|') + name;
         return dir.filePath(QFileInfo(name).fileName());
     });
-    for (const NecPoint &p : std::vector<NecPoint>{{7.1, Z(0.0312, -4213), 0.99}, {212.4, Z(61.2, 0.5), 1.01}})
+    // The entered frequency is solved apart from the band; the files hold
+    // it in its place among the band's.
+    w->enteredReady({7.1, Z(0.0312, -4213), 0.99});
+    for (const NecPoint &p : std::vector<NecPoint>{{212.4, Z(61.2, 0.5), 1.01}, {2, Z(0.004, -15000), 0.98}})
         w->pointReady(p);
     w->runFinished();
     w->saveTouchstoneButton->click();
@@ -421,8 +426,8 @@ void tst_AnalysisWindow::savesWhatWasSolved()
                                  "NEC-2 decks (*.nec)|" + dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.nec")}));
     const electrical::TouchstoneData back = electrical::parseTouchstone(
         readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.s1p")).toStdString());
-    QCOMPARE(back.frequenciesMHz, (std::vector<double>{7.1, 212.4}));
-    QVERIFY(std::abs(back.impedances[1] - Z(61.2, 0.5)) < 1e-9);
+    QCOMPARE(back.frequenciesMHz, (std::vector<double>{2, 7.1, 212.4}));
+    QVERIFY(std::abs(back.impedances[2] - Z(61.2, 0.5)) < 1e-9);
     QVERIFY(readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.csv")).contains("\n7.1,0.0312,-4213,"));
     QCOMPARE(readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.nec")), solver.deck.toUtf8());
 }

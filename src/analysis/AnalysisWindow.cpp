@@ -314,6 +314,7 @@ void AnalysisWindow::cancel()
     m_stopped = QStringLiteral("Stopped: the figures solved so far stay.");
     status->setText(m_stopped);
     setRunning(false);
+    showFigures();
     emit analysisEnded();
 }
 
@@ -380,6 +381,7 @@ void AnalysisWindow::runFailed(const QString &message)
     m_stopped = message;
     status->setText(QStringLiteral("The analysis failed: ") + errorBoxText(message));
     setRunning(false);
+    showFigures();
     emit analysisEnded();
 }
 
@@ -433,7 +435,9 @@ void AnalysisWindow::showFigures()
             bandwidthText->setText(text(t.bandwidth));
         }
     } else {
-        impedanceText->setText(QStringLiteral("Z at %1 MHz: solving...").arg(m_frequencyMHz, 0, 'f', 3));
+        impedanceText->setText(QStringLiteral("Z at %1 MHz: %2")
+                                   .arg(m_frequencyMHz, 0, 'f', 3)
+                                   .arg(m_running ? QStringLiteral("solving...") : QStringLiteral("not solved")));
         for (QLabel *l : {swrText, lengthText, capacitanceText, loadingText, bandwidthText, gainText})
             l->clear();
     }
@@ -467,14 +471,26 @@ electrical::SweepSource AnalysisWindow::source() const
     return s;
 }
 
+std::vector<NecPoint> AnalysisWindow::savedSweep() const
+{
+    std::vector<NecPoint> sweep = m_points;
+    if (m_entered) {
+        const auto at = std::lower_bound(sweep.begin(), sweep.end(), m_entered->frequencyMHz,
+                                         [](const NecPoint &p, double f) { return p.frequencyMHz < f; });
+        if (at == sweep.end() || !sameFrequency(at->frequencyMHz, m_entered->frequencyMHz))
+            sweep.insert(at, *m_entered);
+    }
+    return sweep;
+}
+
 void AnalysisWindow::saveTouchstone(const QString &path) const
 {
-    writeFileBytes(path, QByteArray::fromStdString(electrical::touchstone(source(), m_points)));
+    writeFileBytes(path, QByteArray::fromStdString(electrical::touchstone(source(), savedSweep())));
 }
 
 void AnalysisWindow::saveCsv(const QString &path) const
 {
-    writeFileBytes(path, QByteArray::fromStdString(electrical::sweepCsv(source(), m_points)));
+    writeFileBytes(path, QByteArray::fromStdString(electrical::sweepCsv(source(), savedSweep())));
 }
 
 void AnalysisWindow::saveDeck(const QString &path) const

@@ -94,6 +94,9 @@ public:
     void recompute();
     void cancel();
 
+    // The sweep as the files hold it: the band's points with the one at the
+    // entered frequency among them.
+    std::vector<electrical::NecPoint> savedSweep() const;
     // What the save buttons write, to a path; throw TextFileError.
     void saveTouchstone(const QString &path) const;
     void saveCsv(const QString &path) const;

@@ -3,16 +3,18 @@
 
 #include "AnalysisRun.h"
 #include "AnalysisWindow.h"
+#include "Deck.h"
 #include "NecAnalysis.h"
 #include "StaticFigures.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 
 class NecAnalysisRun : public AnalysisRun {
 public:
-    NecAnalysisRun(const AnalysisRequest &request, AnalysisWindow &window)
+    NecAnalysisRun(const AnalysisRequest &request, AnalysisWindow &window) : m_request(request)
     {
         using electrical::NecAnalysis;
         QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, &AnalysisWindow::enteredReady);
@@ -48,10 +50,22 @@ public:
         m_analysis.cancel();
     }
 
-    QString deck() const override { return m_analysis.deck(); }
+    // The sweep's grid with the entered frequency among the band's: every
+    // figure the window shows or saves comes from this deck.
+    QString deck() const override
+    {
+        if (m_analysis.mesh().wires.empty())
+            return {};
+        std::vector<double> frequencies = electrical::bandFrequencies(m_request.band);
+        const auto at = std::lower_bound(frequencies.begin(), frequencies.end(), m_request.frequencyMHz);
+        if (at == frequencies.end() || *at != m_request.frequencyMHz)
+            frequencies.insert(at, m_request.frequencyMHz);
+        return QString::fromStdString(electrical::necDeck(m_analysis.mesh(), frequencies, true));
+    }
     double meshSpacing() const override { return m_analysis.mesh().spacing; }
 
 private:
+    AnalysisRequest m_request;
     electrical::NecAnalysis m_analysis;
     bool m_staticsDone = false;
 };

@@ -11,26 +11,31 @@ python=/usr/bin/python3
 [[ -x $python ]] || skip "python3 is not installed"
 title="Electrical analysis - 15.0 x 30.0 cm"
 
+# new_window MAIN ANALYSIS: a window of the program that is neither of them.
+new_window() { app_windows | grep -vx -e "$1" -e "$2" | head -n 1; }
+
 # save_from WINDOW KEYS NAME: opens the save dialog with KEYS, types NAME.
 save_from() {
-    local window=$1 keys=$2 name=$3 dialog
+    local window=$1 keys=$2 name=$3 dialog=
     focus_window "$window"
     press_key "$keys"
-    RW_WIN=$window dialog=$(RW_WIN=$window wait_other_window 5) || return 1
+    rw_dialog_seen() { dialog=$(new_window "$main" "$window"); [[ -n $dialog ]]; }
+    wait_for 5 rw_dialog_seen || return 1
     focus_window "$dialog"
     type_keys "$name"
     press_key Return
     wait_window_gone "$dialog"
 }
 
-# waits until the sweep is solved: Ctrl+S does nothing until then.
+# wait_solved WINDOW: waits until the sweep is solved (Ctrl+S does nothing
+# until then) and prints the save dialog Ctrl+S then opened.
 wait_solved() {
-    local window=$1 main=$RW_WIN dialog
+    local window=$1 dialog=
     rw_solved() {
         focus_window "$window"
         press_key ctrl+s
-        dialog=$(app_windows | grep -vx -e "$main" -e "$window" | head -n 1)
-        [[ -z $dialog ]] && { sleep 0.5; dialog=$(app_windows | grep -vx -e "$main" -e "$window" | head -n 1); }
+        sleep 0.5
+        dialog=$(new_window "$main" "$window")
         [[ -n $dialog ]]
     }
     wait_for 80 rw_solved || return 1
@@ -78,7 +83,7 @@ for line in open(touchstone):
 # PARAMETERS table, whose row holds the impedance in columns 7 and 8.
 direct, freq, want_row = {}, None, False
 for line in open(output):
-    m = re.search(r"FREQUENCY\s*=\s*([0-9.Ee+-]+)\s*MHZ", line)
+    m = re.search(r"FREQUENCY\s*[:=]\s*([0-9.Ee+-]+)\s*MHZ", line, re.I)
     if m:
         freq = float(m.group(1))
     if "ANTENNA INPUT PARAMETERS" in line:
@@ -89,8 +94,10 @@ for line in open(output):
         if len(fields) >= 9 and fields[0].isdigit():
             direct.setdefault(freq, complex(float(fields[6]), float(fields[7])))
             want_row = False
+# nec2c prints the frequency to five figures.
 near = min(rows, key=lambda x: abs(x - f))
 nearest = min(direct, key=lambda x: abs(x - f))
+assert abs(nearest - f) <= 1e-4 * f, "nec2c solved no frequency near %g" % f
 a, b = rows[near], direct[nearest]
 same = abs(a - b) <= 1e-6 * abs(b) and abs(a.real - b.real) <= 1e-4 * abs(b.real)
 print("%s %.6g %.6g %.6g%+.6gj %.6g%+.6gj" % ("same" if same else "different", near, nearest, a.real, a.imag, b.real, b.imag))
@@ -120,6 +127,8 @@ press_key ctrl+r
 analysis=$(wait_window "$title") || die "Ctrl+R opened no window without nec2c"
 missing=$(shot missing "$analysis")
 rw_note "the window without nec2c: $missing"
+expect_ge "the window says, in red under the plots, why nothing was solved" \
+    "$(count_colour "$missing" 0 640 860 40 '#b40000' 60)" 100
 check "no box over the windows" bash -c "[[ \$(timeout 5 xdotool search --onlyvisible --pid $RW_APP_PID | wc -l) -eq 2 ]]"
 focus_window "$RW_WIN"
 press_key ctrl+r
