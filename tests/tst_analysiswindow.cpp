@@ -3,6 +3,8 @@
 
 #include "AnalysisCharts.h"
 #include "AnalysisWindow.h"
+#include "Contour.h"
+#include "DipoleSketch.h"
 #include "Touchstone.h"
 
 #include <QtTest>
@@ -11,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -115,6 +118,7 @@ private slots:
     void failureIsShownInTheWindow();
     void savesWhatWasSolved();
     void failedSaveIsShownInABox();
+    void sketchPutsTheChosenEdgesAtTheGap();
 };
 
 void tst_AnalysisWindow::titleNamesTheElement_data()
@@ -446,6 +450,47 @@ void tst_AnalysisWindow::failedSaveIsShownInABox()
     QCOMPARE(w->errors.size(), 1);
     QVERIFY2(w->errors[0].startsWith(QLatin1String("Cannot create file \"/nonexistent-folder/sweep.s1p\".")),
              qPrintable(w->errors[0]));
+}
+
+void tst_AnalysisWindow::sketchPutsTheChosenEdgesAtTheGap()
+{
+    DipoleSketch sketch;
+    sketch.setElement(nevik::ThinnedContour(15, 30, 0.05), 30);
+    const QRect area(0, 0, 400, 140);
+    // Filled height of the right-hand element a quarter of its length out
+    // from the gap: near the straight x = 0 edge it is nearly the full
+    // diameter, near the far end the taper has narrowed it to a waist.
+    const auto filledAt = [&](electrical::FeedLayout layout, QPoint *feed) {
+        sketch.setDipole({15, 30, 1.0, layout});
+        QImage image(area.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        sketch.render(painter, area);
+        painter.end();
+        int column = -1, feedRow = -1;
+        for (int x = 200; x < 400 && column < 0; ++x) // the gap's right edge, then a quarter on
+            for (int y = 0; y < image.height(); ++y)
+                if (qBlue(image.pixel(x, y)) > 150 && qRed(image.pixel(x, y)) < 230) {
+                    column = x + (400 - 16 - x) / 4;
+                    break;
+                }
+        for (int y = 0; y < image.height(); ++y)
+            if (qRed(image.pixel(200, y)) > 180 && qGreen(image.pixel(200, y)) < 60)
+                feedRow = y;
+        *feed = {200, feedRow};
+        int filled = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb c = image.pixel(column, y);
+            filled += qBlue(c) > 150 && qRed(c) < 230 && qGreen(c) < 230;
+        }
+        return filled;
+    };
+    QPoint wideFeed, flaredFeed;
+    const int wide = filledAt(electrical::FeedLayout::WideEdges, &wideFeed);
+    const int flared = filledAt(electrical::FeedLayout::FlaredEnds, &flaredFeed);
+    QVERIFY2(wide > 2 * flared, qPrintable(QStringLiteral("%1 against %2").arg(wide).arg(flared)));
+    QVERIFY2(wideFeed.y() > 20 && wideFeed.y() < 120, "the feed is marked on the centre line");
+    QCOMPARE(flaredFeed, wideFeed);
+    QVERIFY(sketch.accessibleDescription().contains(QLatin1String("flared ends")));
 }
 
 QTEST_MAIN(tst_AnalysisWindow)
