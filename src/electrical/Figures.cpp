@@ -35,13 +35,13 @@ std::string significant(double v, int digits)
         return std::isnan(v) ? "not a number" : (v > 0 ? "infinite" : "minus infinite");
     if (v == 0)
         return "0";
-    const int magnitude = int(std::floor(std::log10(std::abs(v))));
-    if (magnitude < -4 || magnitude >= 9) {
-        char buffer[64];
-        const auto end =
-            std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, digits - 1).ptr;
-        return std::string(buffer, end);
-    }
+    // The exponent after rounding to the digits: 9.9996 to four is 10.00.
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, digits - 1).ptr;
+    const std::string scientific(buffer, end);
+    const int magnitude = std::stoi(scientific.substr(scientific.find('e') + 1));
+    if (magnitude < -4 || magnitude >= 9)
+        return scientific;
     return fixed(v, std::max(0, digits - 1 - magnitude));
 }
 
