@@ -96,7 +96,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugin at run time, so dpkg-shlibdeps cannot see it;
-# the electrical analysis runs the NEC-2 solver as a program of its own.
+# the electrical analysis runs the NEC-2 solver as a program.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, nec2c")
 # The Tahoma-compatible face the window font asks for.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")

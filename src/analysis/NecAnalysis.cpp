@@ -120,7 +120,7 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
         emit enteredReady(atF);
         sweep(factor, atF);
         // Queued behind the sweep, so that the sweep's figures come first.
-        calibrate(d->spacing / 2, [this](double fineFactor, const NecPoint &fineAtF) {
+        calibrate(finerSpacing(d->spacing), [this](double fineFactor, const NecPoint &fineAtF) {
             d->fineFactor = fineFactor;
             convergeAtEntered(fineFactor, fineAtF);
         });
@@ -160,7 +160,7 @@ void NecAnalysis::calibrate(double spacing, Calibrated done)
     auto tried = std::make_shared<std::vector<Tried>>();
     auto next = std::make_shared<std::function<void()>>();
     // Between trials: the best two so far give the next factor by the
-    // secant, until one lies within the tolerance or four have been run.
+    // secant, until one lies within the tolerance or six have been run.
     *next = [this, spacing, tried, next, done] {
         std::sort(tried->begin(), tried->end(), [](const Tried &a, const Tried &b) {
             return std::abs(a.point.averageGain - 1) < std::abs(b.point.averageGain - 1);
@@ -170,10 +170,12 @@ void NecAnalysis::calibrate(double spacing, Calibrated done)
                                             (*tried)[1].point.averageGain);
         const bool repeats = std::any_of(tried->begin(), tried->end(),
                                          [k](const Tried &t) { return std::abs(t.factor - k) < 1e-3; });
-        if (std::abs(best.point.averageGain - 1) <= CalibrationTolerance || tried->size() >= 4 || repeats) {
+        if (std::abs(best.point.averageGain - 1) <= CalibrationTolerance || tried->size() >= 6 || repeats) {
             const Tried chosen = best;
-            const Calibrated finish = done; // this closure, done with it, goes with *next
-            *next = nullptr; // breaks the cycle of the shared pointers
+            const Calibrated finish = done;
+            // Breaks the cycle of the shared pointers; this lambda's own
+            // captures are gone after it.
+            *next = nullptr;
             return finish(chosen.factor, chosen.point);
         }
         trial(spacing, k, {d->fMHz}, [tried, next, k](const std::vector<NecPoint> &p) {
@@ -181,10 +183,10 @@ void NecAnalysis::calibrate(double spacing, Calibrated done)
             (*next)();
         });
     };
-    for (double k : {FirstRadiusFactor, SecondRadiusFactor})
+    for (double k : FirstRadiusFactors)
         trial(spacing, k, {d->fMHz}, [tried, next, k](const std::vector<NecPoint> &p) {
             tried->push_back({k, p.front()});
-            if (tried->size() == 2)
+            if (tried->size() == std::size(FirstRadiusFactors))
                 (*next)();
         });
 }
@@ -196,7 +198,11 @@ void NecAnalysis::sweep(double factor, const NecPoint &)
     } catch (const std::exception &e) {
         return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
     }
-    d->deck = QString::fromStdString(necDeck(d->mesh, d->frequencies, true));
+    // The deck to save is the whole of what this grid was solved for: the
+    // entered frequency, then the band.
+    std::vector<double> all{d->fMHz};
+    all.insert(all.end(), d->frequencies.begin(), d->frequencies.end());
+    d->deck = QString::fromStdString(necDeck(d->mesh, all, true));
     // Every process takes every n-th frequency, so that the whole band
     // fills in from the start; two chunks per process keep them all busy
     // to the end.
@@ -279,7 +285,7 @@ void NecAnalysis::convergeAtResonance()
     const Resonance r = *d->resonance;
     const double fr = r.point.frequencyMHz;
     if (!r.crossing) {
-        trial(d->spacing / 2, d->fineFactor, {fr}, [this, r](const std::vector<NecPoint> &p) {
+        trial(finerSpacing(d->spacing), d->fineFactor, {fr}, [this, r](const std::vector<NecPoint> &p) {
             Convergence c;
             c.at = Convergence::At::ClosestToZero;
             c.coarseMHz = c.fineMHz = r.point.frequencyMHz;
@@ -297,7 +303,7 @@ void NecAnalysis::convergeAtResonance()
     auto found = std::make_shared<std::vector<NecPoint>>();
     const std::size_t n = std::size(FineWindow);
     for (double m : FineWindow)
-        trial(d->spacing / 2, d->fineFactor, {fr * m}, [this, r, found, n](const std::vector<NecPoint> &p) {
+        trial(finerSpacing(d->spacing), d->fineFactor, {fr * m}, [this, r, found, n](const std::vector<NecPoint> &p) {
             found->push_back(p.front());
             if (found->size() < n)
                 return;

@@ -28,7 +28,7 @@ struct Resonance {
     NecPoint point;
 };
 
-// The grid against one twice as fine. At the entered frequency (or where X
+// The grid against one with twice its cells. At the entered frequency (or where X
 // comes closest to 0), the impedances: difference = |fine - coarse| /
 // |fine|. At a resonance, where X crosses zero on each: difference =
 // |fineMHz - coarseMHz| / coarseMHz (1 when the fine grid does not cross
@@ -69,9 +69,9 @@ public:
     void cancel();
     bool isRunning() const;
 
-    // The grid and the deck of the sweep (every band frequency), as run,
-    // once the wire radius has been chosen; the sweep's figures so far, in
-    // order of frequency.
+    // The grid and its deck (the entered frequency, then every band
+    // frequency), once the wire radius has been chosen; the sweep's figures
+    // so far, in order of frequency.
     const Mesh &mesh() const;
     QString deck() const;
     const std::vector<NecPoint> &points() const;

@@ -3,11 +3,9 @@
 
 #include "AnalysisRun.h"
 #include "AnalysisWindow.h"
-#include "Deck.h"
 #include "NecAnalysis.h"
 #include "StaticFigures.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -50,18 +48,9 @@ public:
         m_analysis.cancel();
     }
 
-    // The sweep's grid with the entered frequency among the band's: every
-    // figure the window shows or saves comes from this deck.
-    QString deck() const override
-    {
-        if (m_analysis.mesh().wires.empty())
-            return {};
-        std::vector<double> frequencies = electrical::bandFrequencies(m_request.band);
-        const auto at = std::lower_bound(frequencies.begin(), frequencies.end(), m_request.frequencyMHz);
-        if (at == frequencies.end() || *at != m_request.frequencyMHz)
-            frequencies.insert(at, m_request.frequencyMHz);
-        return QString::fromStdString(electrical::necDeck(m_analysis.mesh(), frequencies, true));
-    }
+    // The sweep's deck holds the entered frequency too: every figure the
+    // window shows or saves comes from it.
+    QString deck() const override { return m_analysis.deck(); }
     double meshSpacing() const override { return m_analysis.mesh().spacing; }
 
 private:

@@ -56,9 +56,11 @@ void NecRunner::cancel()
     d->queue.clear();
     for (auto &job : d->running) {
         QProcess *p = job->process;
-        // Deleted later: cancel() may run inside one of its signals.
+        // Reaped here, so that no solver outlives the analysis; deleted
+        // later, as cancel() may run inside one of its signals.
         p->disconnect(this);
         p->kill();
+        p->waitForFinished(1000);
         p->deleteLater();
     }
     d->running.clear();

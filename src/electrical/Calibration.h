@@ -9,15 +9,15 @@
 
 namespace electrical {
 
-// First trials, and the range a factor is kept in: above 0.75 the thinnest
-// cells' wires would come closer than 8 radii to their own length.
-inline constexpr double FirstRadiusFactor = 0.3;
-inline constexpr double SecondRadiusFactor = 0.6;
+// The first trials, run side by side, and the range a factor is kept in:
+// above 0.75 the thinnest cells' wires would come closer than 8 radii to
+// their own length.
+inline constexpr double FirstRadiusFactors[] = {0.2, 0.35, 0.5, 0.65};
 inline constexpr double MinRadiusFactor = 0.05;
 inline constexpr double MaxRadiusFactor = 0.75;
 
 // Close enough to 1 that no further trial is run.
-inline constexpr double CalibrationTolerance = 0.015;
+inline constexpr double CalibrationTolerance = 0.005;
 
 // The factor where the line through (k1, g1) and (k2, g2) gives a gain of 1.
 inline double secantRadiusFactor(double k1, double g1, double k2, double g2)

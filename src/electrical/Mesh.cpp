@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 
@@ -132,6 +133,38 @@ void buildElement(Builder &b, int tag, const PlateOutline &plate, const std::vec
     }
 }
 
+// Cells graded towards the feed make short segments along the centre line
+// meet long ones across; NEC-2 wants segments at a junction within 5 times
+// each other's length, so the long wires there are cut into several
+// segments, passing over the grid until no junction needs more.
+void balanceJunctions(Mesh &mesh)
+{
+    auto key = [](Vec3 p) { return std::pair{std::llround(p.x * 1e7), std::llround(p.y * 1e7)}; };
+    auto segment = [](const Wire &w) { return std::hypot(w.b.x - w.a.x, w.b.y - w.a.y) / w.segments; };
+    for (int pass = 0; pass < 8; ++pass) {
+        std::map<std::pair<long long, long long>, double> shortest;
+        for (const Wire &w : mesh.wires)
+            for (Vec3 p : {w.a, w.b}) {
+                auto [it, fresh] = shortest.try_emplace(key(p), segment(w));
+                if (!fresh)
+                    it->second = std::min(it->second, segment(w));
+            }
+        bool changed = false;
+        for (Wire &w : mesh.wires) {
+            if (w.tag == mesh.feedTag)
+                continue;
+            const double limit = 4 * std::min(shortest[key(w.a)], shortest[key(w.b)]);
+            const int n = int(std::ceil(std::hypot(w.b.x - w.a.x, w.b.y - w.a.y) / limit - 1e-9));
+            if (n > w.segments) {
+                w.segments = n;
+                changed = true;
+            }
+        }
+        if (!changed)
+            return;
+    }
+}
+
 } // namespace
 
 Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
@@ -158,9 +191,11 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
     b.mesh.feedTag = 1;
     b.mesh.feedSegment = (feedSegments + 1) / 2;
 
-    // Next to the feed the cells are twice the feed's segment, so that the
-    // junction there keeps its lengths within NEC-2's ratio.
-    const double first = std::min(spacing / 2, 2 * feedStep);
+    // Next to the feed the cells are half the spacing, but no shorter than
+    // the feed's segment (cells shorter than it made the average gain and
+    // the resonance depend on the density) and no longer than twice it, so
+    // that the junction keeps its lengths within NEC-2's ratio.
+    const double first = std::max(std::min(spacing / 2, 2 * feedStep), std::min(feedStep, spacing));
     const bool feedAtZero = spec.layout == FeedLayout::WideEdges;
     const auto u = elementStations(plate, feedAtZero, first, spacing);
     const double R = *std::max_element(plate.top.begin(), plate.top.end());
@@ -170,15 +205,17 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
     auto x = [&](double along) { return gap / 2 + (feedAtZero ? along : plate.length - along); };
     buildElement(b, 2, plate, u, rows, spacing, [&](double along, double v) { return Vec3{x(along), v, 0}; });
     buildElement(b, 3, plate, u, rows, spacing, [&](double along, double v) { return Vec3{-x(along), v, 0}; });
+    balanceJunctions(b.mesh);
     return b.mesh;
 }
 
 double meshSpacing(const DipoleSpec &spec, double topFrequencyHz)
 {
     const double lambda = 299'792'458.0 / topFrequencyHz;
-    // Six cells across the widest part and twelve along the element keep
-    // the taper's curve and the narrow meeting point in the grid.
-    return std::min({lambda / 20, spec.diameterCm / 100 / 6, spec.lengthCm / 100 / 12});
+    // Eight cells across the widest part and sixteen along the element:
+    // with six and twelve the resonance still moved by 3 % on a grid with
+    // twice the cells, with these by under 1 %.
+    return std::min({lambda / 20, spec.diameterCm / 100 / 8, spec.lengthCm / 100 / 16});
 }
 
 std::vector<Panel> platePanels(const Mesh &mesh) { return mesh.panels; }

@@ -40,6 +40,10 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
 // shape.
 double meshSpacing(const DipoleSpec &spec, double topFrequencyHz);
 
+// The spacing of the grid that checks convergence: twice the cells over the
+// same plate.
+inline double finerSpacing(double spacing) { return spacing / 1.4142135623730951; }
+
 // The grid's cells, for the static solver.
 std::vector<Panel> platePanels(const Mesh &mesh);
 

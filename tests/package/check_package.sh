@@ -29,7 +29,7 @@ echo "built $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=" $(sed 's/ ([^)]*)//g; s/,//g' <<<"$depends") "
-for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 qt6-qpa-plugins; do
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 qt6-qpa-plugins nec2c; do
     [[ $names == *" $lib "* ]] || fail "Depends lacks $lib"
 done
 

@@ -1,0 +1,186 @@
+#include "NecAnalysis.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace electrical;
+
+Q_DECLARE_METATYPE(electrical::FeedLayout)
+
+namespace {
+
+// A stand-in for nec2c: a shell script with this body.
+QString fakeSolver(const QTemporaryDir &dir, const QByteArray &body)
+{
+    const QString path = dir.filePath(QStringLiteral("fake-nec2c"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class tst_NecAnalysis : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultElement_data();
+    void defaultElement();
+    void failsClearly_data();
+    void failsClearly();
+    void cancelStopsEverything();
+    void refusesAnEmptyBand();
+};
+
+void tst_NecAnalysis::defaultElement_data()
+{
+    QTest::addColumn<FeedLayout>("layout");
+    QTest::newRow("wide edges") << FeedLayout::WideEdges;
+    QTest::newRow("flared ends") << FeedLayout::FlaredEnds;
+}
+
+void tst_NecAnalysis::defaultElement()
+{
+    QFETCH(FeedLayout, layout);
+    const DipoleSpec spec{15, 30, 1, layout};
+    NecAnalysis a;
+    QSignalSpy entered(&a, &NecAnalysis::enteredReady), points(&a, &NecAnalysis::pointReady),
+        resonance(&a, &NecAnalysis::resonance), convergence(&a, &NecAnalysis::convergence),
+        progress(&a, &NecAnalysis::progress), finished(&a, &NecAnalysis::finished), failed(&a, &NecAnalysis::failed);
+    a.start(spec, 7.1, defaultBand(spec, 7.1));
+    QVERIFY(a.isRunning());
+    QVERIFY2(finished.wait(170000) || !failed.isEmpty(), "no end within the time");
+    QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+    QVERIFY(!a.isRunning());
+
+    // The figure at the entered frequency comes first, before the sweep.
+    QCOMPARE(entered.size(), 1);
+    const auto f = entered.first().first().value<NecPoint>();
+    QCOMPARE(f.frequencyMHz, 7.1);
+    // At 7.1 MHz the dipole is a capacitor of a few picofarads.
+    const double c = -1 / (2 * M_PI * 7.1e6 * f.z.imag());
+    QVERIFY2(c > 3e-12 && c < 10e-12, qPrintable(QString::number(c)));
+    QVERIFY(f.z.real() > 0 && f.z.real() < 0.1);
+
+    // Every figure of the model reported passes the average gain test.
+    QCOMPARE(points.size(), 100);
+    QCOMPARE(a.points().size(), std::size_t(100));
+    QVERIFY(trusted(f));
+    for (const NecPoint &p : a.points())
+        QVERIFY2(trusted(p), qPrintable(QStringLiteral("%1 at %2 MHz").arg(p.averageGain).arg(p.frequencyMHz)));
+    for (std::size_t i = 1; i < a.points().size(); ++i)
+        QVERIFY(a.points()[i].frequencyMHz > a.points()[i - 1].frequencyMHz);
+
+    // The first resonance, where X crosses zero, lies where a dipole of
+    // 61 cm would, lowered by the plates' width.
+    QCOMPARE(resonance.size(), 1);
+    const auto r = resonance.first().first().value<Resonance>();
+    QVERIFY(r.crossing);
+    QVERIFY2(r.point.frequencyMHz > 150 && r.point.frequencyMHz < 245, qPrintable(QString::number(r.point.frequencyMHz)));
+    QVERIFY(r.point.z.real() > 20 && r.point.z.real() < 150);
+    QVERIFY(std::abs(r.point.z.imag()) < 1e-6 * std::abs(r.point.z.real()) + 1e-9);
+
+    // Two densities, at the entered frequency and at the resonance.
+    QCOMPARE(convergence.size(), 2);
+    Convergence atF, atR;
+    for (const auto &args : convergence) {
+        const auto c2 = args.first().value<Convergence>();
+        (c2.at == Convergence::At::EnteredFrequency ? atF : atR) = c2;
+    }
+    QCOMPARE(atF.at, Convergence::At::EnteredFrequency);
+    QCOMPARE(atR.at, Convergence::At::Resonance);
+    QCOMPARE(atF.coarse, f.z);
+    QCOMPARE(atR.coarseMHz, r.point.frequencyMHz);
+    QVERIFY2(atR.difference < 0.01, qPrintable(QStringLiteral("moves by %1").arg(atR.difference)));
+    QVERIFY2(atF.converged(), qPrintable(QStringLiteral("differs by %1").arg(atF.difference)));
+    QVERIFY2(std::abs(atF.fineAverageGain - 1) <= 0.05, qPrintable(QString::number(atF.fineAverageGain)));
+
+    // Progress ends at its total.
+    const auto last = progress.last();
+    QCOMPARE(last.at(0).toInt(), last.at(1).toInt());
+
+    // The deck that was run holds the entered frequency and the whole band.
+    QCOMPARE(a.deck().count(QStringLiteral("\nFR 0 1 0 0 ")), 101);
+    QVERIFY(a.deck().contains(QStringLiteral("\nFR 0 1 0 0 7.1 0\n")));
+    QVERIFY(a.deck().contains(QStringLiteral("\nEX 0 1 1 0 1 0\n")));
+}
+
+void tst_NecAnalysis::failsClearly_data()
+{
+    QTest::addColumn<QByteArray>("script"); // empty: no program at all
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("no solver installed") << QByteArray() << "could not be started";
+    QTest::newRow("the solver is killed") << QByteArray("kill -9 $$") << "stopped before it finished";
+    QTest::newRow("the solver fails") << QByteArray("echo 'deck error' >&2; exit 3") << "exit code 3: deck error";
+    QTest::newRow("garbage output") << QByteArray("head -c 3000 /dev/urandom > \"$4\"") << "no results";
+    QTest::newRow("no output file") << QByteArray("exit 0") << "left no output";
+    QTest::newRow("output of another frequency")
+        << QByteArray("printf '  FREQUENCY : 1.0000E+01 MHz\\n ANTENNA INPUT PARAMETERS\\n\\n\\n"
+                      " 1 1 1 0 1 0 50 0 0 0 0\\n AVERAGE POWER GAIN: 1.0\\n' > \"$4\"")
+        << "answered 10 MHz where 7.1 MHz was asked";
+}
+
+void tst_NecAnalysis::failsClearly()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, complaint);
+    QTemporaryDir dir;
+    NecAnalysis a;
+    a.setProgram(script.isEmpty() ? dir.filePath(QStringLiteral("nec2c")) : fakeSolver(dir, script));
+    QSignalSpy failed(&a, &NecAnalysis::failed), finished(&a, &NecAnalysis::finished),
+        entered(&a, &NecAnalysis::enteredReady);
+    const DipoleSpec spec;
+    a.start(spec, 7.1, defaultBand(spec, 7.1));
+    QVERIFY(failed.wait(20000));
+    QCOMPARE(failed.size(), 1);
+    const QString message = failed.first().first().toString();
+    QVERIFY2(message.contains(complaint), qPrintable(message));
+    QVERIFY(!a.isRunning());
+    QTest::qWait(200);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(finished.isEmpty());
+    QVERIFY(entered.isEmpty());
+}
+
+void tst_NecAnalysis::cancelStopsEverything()
+{
+    NecAnalysis a;
+    QSignalSpy any(&a, &NecAnalysis::progress), points(&a, &NecAnalysis::pointReady),
+        finished(&a, &NecAnalysis::finished), failed(&a, &NecAnalysis::failed);
+    const DipoleSpec spec;
+    a.start(spec, 7.1, defaultBand(spec, 7.1));
+    const int before = int(any.size());
+    a.cancel();
+    QVERIFY(!a.isRunning());
+    QTest::qWait(1500);
+    QCOMPARE(int(any.size()), before);
+    QVERIFY(points.isEmpty());
+    QVERIFY(finished.isEmpty());
+    QVERIFY(failed.isEmpty());
+
+    // A new start after a cancel runs as a first one does.
+    a.start(spec, 7.1, {5, 10, 3});
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(points.size(), 3);
+}
+
+void tst_NecAnalysis::refusesAnEmptyBand()
+{
+    NecAnalysis a;
+    QSignalSpy failed(&a, &NecAnalysis::failed);
+    a.start(DipoleSpec{}, 7.1, {10, 5, 100});
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(failed.first().first().toString().contains(QStringLiteral("stop above the start")));
+    QVERIFY(!a.isRunning());
+}
+
+QTEST_GUILESS_MAIN(tst_NecAnalysis)
+#include "tst_necanalysis.moc"

@@ -1,0 +1,97 @@
+#include "Band.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace electrical;
+
+Q_DECLARE_METATYPE(std::vector<double>)
+
+namespace {
+std::vector<NecPoint> withReactances(const std::vector<double> &x)
+{
+    std::vector<NecPoint> p;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        p.push_back({10.0 * double(i + 1), {50, x[i]}, 1});
+    return p;
+}
+} // namespace
+
+class tst_NecBand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultBandHoldsFrequencyAndResonance_data();
+    void defaultBandHoldsFrequencyAndResonance();
+    void frequenciesAreLogarithmic();
+    void reactanceCrossing_data();
+    void reactanceCrossing();
+};
+
+void tst_NecBand::defaultBandHoldsFrequencyAndResonance_data()
+{
+    QTest::addColumn<double>("L");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<double>("f");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("stop");
+    // 2L + g = 61 cm is half a wavelength at 245.7 MHz.
+    QTest::newRow("default element at 7.1 MHz: from 1 MHz") << 30.0 << 1.0 << 7.1 << 1.0 << 1.5 * 245.7315;
+    QTest::newRow("at 1.8 MHz: from f / 2") << 30.0 << 1.0 << 1.8 << 0.9 << 1.5 * 245.7315;
+    QTest::newRow("a wider gap lowers the top") << 30.0 << 10.0 << 7.1 << 1.0 << 1.5 * 214.1375;
+}
+
+void tst_NecBand::defaultBandHoldsFrequencyAndResonance()
+{
+    QFETCH(double, L);
+    QFETCH(double, gap);
+    QFETCH(double, f);
+    QFETCH(double, start);
+    QFETCH(double, stop);
+    const Band b = defaultBand({15, L, gap}, f);
+    QCOMPARE(b.startMHz, start);
+    QVERIFY2(std::abs(b.stopMHz / stop - 1) < 1e-5, qPrintable(QString::number(b.stopMHz)));
+    QCOMPARE(b.points, 100);
+}
+
+void tst_NecBand::frequenciesAreLogarithmic()
+{
+    const auto f = bandFrequencies({1, 368.6, 100});
+    QCOMPARE(f.size(), std::size_t(100));
+    QCOMPARE(f.front(), 1.0);
+    QCOMPARE(f.back(), 368.6);
+    const double ratio = f[1] / f[0];
+    for (std::size_t i = 1; i < f.size(); ++i)
+        QVERIFY(std::abs(f[i] / f[i - 1] / ratio - 1) < 1e-9);
+}
+
+void tst_NecBand::reactanceCrossing_data()
+{
+    QTest::addColumn<std::vector<double>>("x");
+    QTest::addColumn<int>("crossing"); // -1: none
+    QTest::addColumn<int>("closest");
+    QTest::addColumn<double>("atMHz");
+    QTest::newRow("capacitive to inductive") << std::vector<double>{-300, -100, 100, 300} << 1 << 1 << 20 * std::sqrt(1.5);
+    QTest::newRow("the first of two crossings") << std::vector<double>{-30, 10, 20, -5} << 0 << 3 << 10 * std::pow(2, 0.75);
+    QTest::newRow("no crossing: closest to 0") << std::vector<double>{-300, -20, -8, -40} << -1 << 2 << 0.0;
+    QTest::newRow("zero on a point") << std::vector<double>{-50, 0, 40} << 0 << 1 << 20.0;
+}
+
+void tst_NecBand::reactanceCrossing()
+{
+    QFETCH(std::vector<double>, x);
+    QFETCH(int, crossing);
+    QFETCH(int, closest);
+    QFETCH(double, atMHz);
+    const auto p = withReactances(x);
+    const auto i = firstReactanceCrossing(p);
+    QCOMPARE(i ? int(*i) : -1, crossing);
+    QCOMPARE(int(closestToZeroReactance(p)), closest);
+    if (i)
+        QVERIFY2(std::abs(interpolatedCrossingMHz(p[*i], p[*i + 1]) / atMHz - 1) < 1e-12,
+                 qPrintable(QString::number(interpolatedCrossingMHz(p[*i], p[*i + 1]))));
+}
+
+QTEST_GUILESS_MAIN(tst_NecBand)
+#include "tst_necband.moc"
