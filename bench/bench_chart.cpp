@@ -115,6 +115,32 @@ void BM_FullRedraw(benchmark::State &state)
     report(state, total, naive);
 }
 
+QImage renderedImageAt(const TRChart &c, qreal ratio)
+{
+    QImage image((QSizeF(c.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter p(&image);
+    c.render(p, c.rect());
+    return image;
+}
+
+// The whole control painted from the whole list on a denser screen, its
+// points on device pixels, against the same paint at one device pixel per
+// pixel.
+void BM_FullRedrawAtRatio(benchmark::State &state)
+{
+    auto c = shownChart(int(state.range(0)));
+    const qreal ratio = qreal(state.range(1)) / 100;
+    const double atOne = referenceMs([&] { benchmark::DoNotOptimize(renderedImageAt(*c, 1)); });
+    double total = 0;
+    for (auto _ : state)
+        total += millisecondsOf([&] { benchmark::DoNotOptimize(renderedImageAt(*c, ratio)); });
+    const double perIteration = total / double(state.iterations());
+    state.counters["ms"] = perIteration;
+    state.counters["at_1x_ms"] = atOne;
+    state.counters["ratio"] = perIteration / atOne;
+}
+
 // One press of Draw: append a whole outline and show it.
 void BM_Draw(benchmark::State &state)
 {
@@ -140,4 +166,6 @@ void BM_Draw(benchmark::State &state)
 
 BENCHMARK(BM_RepaintUnchanged)->ArgName("draws")->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw)->ArgName("draws")->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawAtRatio)->ArgNames({"draws", "percent"})->ArgsProduct({{1, 10}, {150, 200}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Draw)->ArgName("press")->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(10);

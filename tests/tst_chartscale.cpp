@@ -104,6 +104,10 @@ private slots:
     void inverse();
     void fastMapAgreesWithExact_data();
     void fastMapAgreesWithExact();
+    void fastMapAgreesOnDevice_data();
+    void fastMapAgreesOnDevice();
+    void devicePixel_data();
+    void devicePixel();
 };
 
 void TstChartScale::ticks_data()
@@ -402,6 +406,63 @@ void TstChartScale::fastMapAgreesWithExact()
                 QFAIL(qPrintable(QString("value %1: %2 vs %3").arg(v, 0, 'g', 17).arg(fast.pixel(v)).arg(map.pixel(v))));
         }
     }
+}
+
+void TstChartScale::fastMapAgreesOnDevice_data()
+{
+    QTest::addColumn<ScaleMap>("map");
+    QTest::addColumn<double>("density");
+
+    for (double density : {1.25, 1.5, 2.0}) {
+        QTest::addRow("default x at %g", density) << xDefault() << density;
+        QTest::addRow("default y at %g", density) << yDefault() << density;
+        QTest::addRow("far from zero at %g", density) << ScaleMap{{1e9, 1e9 + 1}, 50, 934, false} << density;
+        QTest::addRow("reversed range at %g", density) << ScaleMap{{30, 0}, 50, 934, false} << density;
+    }
+}
+
+// Values at and a hair around every half device pixel, and out to the
+// limit, which lies as many pixels out as at 1x.
+void TstChartScale::fastMapAgreesOnDevice()
+{
+    QFETCH(ScaleMap, map);
+    QFETCH(double, density);
+    const FastPixelMap fast(map, density);
+    for (int k = -1200; k <= 62000; k += (k < 2400 ? 1 : 997)) {
+        const double half = map.value((k + 0.5) / density);
+        for (double v : {half, std::nextafter(half, -INFINITY), std::nextafter(half, INFINITY),
+                         half * (1 + 1e-13), half * (1 - 1e-13), map.value(k / density)}) {
+            if (fast.pixel(v) != map.devicePixel(v, density))
+                QFAIL(qPrintable(QString("value %1: %2 vs %3").arg(v, 0, 'g', 17).arg(fast.pixel(v)).arg(map.devicePixel(v, density))));
+        }
+    }
+}
+
+void TstChartScale::devicePixel_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("density");
+    QTest::addColumn<int>("pixel");
+
+    // One unit per pixel from column 50: value v lies at 50 + v.
+    QTest::newRow("whole pixel at 2") << 10.0 << 2.0 << 120;
+    QTest::newRow("half pixel at 2 is a device pixel") << 10.5 << 2.0 << 121;
+    QTest::newRow("quarter pixel at 2 rounds half to even, down") << 10.25 << 2.0 << 120;
+    QTest::newRow("three quarters at 2 rounds half to even, up") << 10.75 << 2.0 << 122;
+    QTest::newRow("two thirds at 1.5 is a device pixel") << 10.0 + 2 / 3.0 << 1.5 << 91;
+    QTest::newRow("at 1 as ever: half to even") << 10.5 << 1.0 << 60;
+    QTest::newRow("beyond the limit at 2: as many pixels out as at 1") << 1e9 << 2.0 << 60000;
+    QTest::newRow("NaN at 2: out of sight") << double(NAN) << 2.0 << -60000;
+}
+
+void TstChartScale::devicePixel()
+{
+    QFETCH(double, value);
+    QFETCH(double, density);
+    QFETCH(int, pixel);
+    const ScaleMap unit{{0, 100}, 50, 100, false};
+    QCOMPARE(unit.devicePixel(value, density), pixel);
+    QCOMPARE(FastPixelMap(unit, density).pixel(value), pixel);
 }
 
 QTEST_MAIN(TstChartScale)

@@ -1,9 +1,11 @@
 #include "Electrostatic.h"
 #include "PanelPotential.h"
+#include "PanelRefinement.h"
 #include "SmallAntenna.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -45,13 +47,12 @@ std::vector<Panel> disc(double a, int rings, int sectors, Vec3 centre = {}, int 
 }
 
 // A flat square of side s in the plane z = 0 with its lower left corner at
-// `corner`, n x n cells graded towards the edges.
-std::vector<Panel> square(double s, int n, Vec3 corner = {}, int conductor = 0)
+// `corner`, n x n cells graded towards the edges (or even).
+std::vector<Panel> square(double s, int n, Vec3 corner = {}, int conductor = 0, bool graded = true)
 {
     std::vector<Panel> panels;
-    auto at = [&](int i, int j) {
-        return Vec3{corner.x + s * towardsBothEdges(i, n), corner.y + s * towardsBothEdges(j, n), corner.z};
-    };
+    auto f = [&](int i) { return graded ? towardsBothEdges(i, n) : double(i) / n; };
+    auto at = [&](int i, int j) { return Vec3{corner.x + s * f(i), corner.y + s * f(j), corner.z}; };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             panels.push_back({{at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, conductor});
@@ -100,12 +101,16 @@ class TstElectrostatic : public QObject {
 private slots:
     void panelIntegral_data();
     void panelIntegral();
+    void refinementFollowsThePlateEdges_data();
+    void refinementFollowsThePlateEdges();
     void selfCapacitanceReferences_data();
     void selfCapacitanceReferences();
     void refinementMovesCapacitanceLittle_data();
     void refinementMovesCapacitanceLittle();
     void separatedPlates_data();
     void separatedPlates();
+    void mirroredPairSolvesAsTheGeneral_data();
+    void mirroredPairSolvesAsTheGeneral();
     void refusedModels_data();
     void refusedModels();
     void smallAntennaFigures_data();
@@ -162,6 +167,43 @@ void TstElectrostatic::panelIntegral()
              qPrintable(QString("%1 against %2").arg(got, 0, 'g', 15).arg(expected, 0, 'g', 15)));
 }
 
+void TstElectrostatic::refinementFollowsThePlateEdges_data()
+{
+    QTest::addColumn<std::vector<Panel>>("panels");
+    QTest::addColumn<int>("expectedCount");
+
+    // Four strips, halving, towards each plate edge: a lone cell is split
+    // 8 x 8, a triangle's edge that shrinks to its apex counts for none.
+    QTest::newRow("a lone square") << std::vector<Panel>{UnitSquare} << 64;
+    QTest::newRow("a lone triangle") << std::vector<Panel>{UnitTriangle} << 8 * 4;
+    // 2 x 2 cells: each has two plate edges, and shares the others.
+    QTest::newRow("four cells of one plate") << square(1, 2, {}, 0, false) << 4 * (4 * 4);
+    // The same cells as two plates of two cells each: a shared edge
+    // between two conductors is a plate edge of both.
+    auto two = square(1, 2, {}, 0, false);
+    two[1].conductor = two[3].conductor = 1;
+    QTest::newRow("two plates touching") << two << 4 * (4 * 8);
+    // 3 x 3 cells: the corners split both ways, the sides one way, the
+    // centre not at all.
+    QTest::newRow("an inner cell") << square(1, 3, {}, 0, false) << 4 * 16 + 4 * 4 + 1;
+}
+
+// Split cells cover their cell exactly, and only cells on a plate's edge
+// are split.
+void TstElectrostatic::refinementFollowsThePlateEdges()
+{
+    QFETCH(std::vector<Panel>, panels);
+    QFETCH(int, expectedCount);
+    const std::vector<Panel> refined = electrical::refinedTowardsEdges(panels);
+    QCOMPARE(int(refined.size()), expectedCount);
+    double before = 0, after = 0;
+    for (const Panel &p : panels)
+        before += electrical::panelArea(p);
+    for (const Panel &p : refined)
+        after += electrical::panelArea(p);
+    QVERIFY(std::abs(after / before - 1) < 1e-12);
+}
+
 void TstElectrostatic::selfCapacitanceReferences_data()
 {
     QTest::addColumn<std::vector<Panel>>("panels");
@@ -175,6 +217,9 @@ void TstElectrostatic::selfCapacitanceReferences_data()
     // own digits.
     QTest::newRow("square of side 30 cm") << square(0.3, 24) << 0.3667 * 4 * Pi * Eps0 * 0.3 << 0.015;
     QTest::newRow("square of side 1 cm") << square(0.01, 24) << 0.3667 * 4 * Pi * Eps0 * 0.01 << 0.015;
+    // Even cells, as a wire grid's are: the solver grades them itself.
+    QTest::newRow("square of side 30 cm in 6 x 6 even cells")
+        << square(0.3, 6, {}, 0, false) << 0.3667 * 4 * Pi * Eps0 * 0.3 << 0.015;
 }
 
 void TstElectrostatic::selfCapacitanceReferences()
@@ -233,6 +278,41 @@ void TstElectrostatic::separatedPlates()
              qPrintable(QString("C %1 pF against %2 pF").arg(r.capacitance * 1e12).arg(expected * 1e12)));
     QVERIFY(r.capacitance > cs / 2);
     QVERIFY2(std::abs(r.effectiveLength / D - 1) < 1e-3, qPrintable(QString::number(r.effectiveLength)));
+}
+
+// Mirror images across x = 0 at +-V/2 are solved through one element's
+// charges alone; the figures are those of solving for both.
+void TstElectrostatic::mirroredPairSolvesAsTheGeneral_data()
+{
+    QTest::addColumn<std::vector<Panel>>("panels");
+
+    auto mirrored = [](std::vector<Panel> one) {
+        std::vector<Panel> both = one;
+        for (Panel p : one) {
+            for (Vec3 &c : p.corners)
+                c.x = -c.x;
+            p.conductor = 1;
+            both.push_back(p);
+        }
+        return both;
+    };
+    QTest::newRow("squares a gap apart") << mirrored(square(0.1, 6, {0.005, -0.05, 0}));
+    auto discs = mirrored(disc(0.1, 6, 16, {0.15, 0, 0}));
+    std::reverse(discs.begin(), discs.end());
+    QTest::newRow("discs, listed backwards") << discs;
+    QTest::newRow("plates in the plane x = 0, one above the other")
+        << joined(square(0.1, 4, {0, 0, 0.02}, 0), square(0.1, 4, {0, 0, -0.02}, 1));
+}
+
+void TstElectrostatic::mirroredPairSolvesAsTheGeneral()
+{
+    QFETCH(std::vector<Panel>, panels);
+    const electrical::StaticResult fast = electrical::dipoleStatics(panels);
+    const electrical::StaticResult general = electrical::dipoleStaticsWithoutSymmetry(panels);
+    QVERIFY2(std::abs(fast.capacitance / general.capacitance - 1) < 1e-9,
+             qPrintable(QString("%1 against %2 pF").arg(fast.capacitance * 1e12, 0, 'g', 12).arg(general.capacitance * 1e12, 0, 'g', 12)));
+    QVERIFY2(std::abs(fast.effectiveLength / general.effectiveLength - 1) < 1e-9,
+             qPrintable(QString("%1 against %2 m").arg(fast.effectiveLength, 0, 'g', 12).arg(general.effectiveLength, 0, 'g', 12)));
 }
 
 void TstElectrostatic::refusedModels_data()

@@ -24,6 +24,12 @@ struct StaticResult {
 // between them, and the length that, times Q, gives the charge's dipole
 // moment. Throws std::invalid_argument unless both conductors have panels
 // and every panel belongs to one of them and has an area.
+// Where element 1 is element 0 mirrored in the plane x = 0, as a dipole's
+// halves are, only one element's charges are solved for.
 StaticResult dipoleStatics(const std::vector<Panel> &panels);
+
+// The same solved for both elements' charges, whatever their symmetry: the
+// reference for the mirrored solution, and the benchmark's.
+StaticResult dipoleStaticsWithoutSymmetry(const std::vector<Panel> &panels);
 
 } // namespace electrical

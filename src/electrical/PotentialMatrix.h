@@ -15,6 +15,12 @@ namespace electrical {
 // in ten thousand.
 Eigen::MatrixXd potentialMatrix(const std::vector<Panel> &panels);
 
+// The same for a charge that is odd under a mirror: panel half[j] carries
+// the unit density and panel mirror[j], its image, the opposite one;
+// entry (i, j) is the potential at half[i]'s centre.
+Eigen::MatrixXd antisymmetricPotentialMatrix(const std::vector<Panel> &panels, const std::vector<std::size_t> &half,
+                                             const std::vector<std::size_t> &mirror);
+
 // The panels' areas, in order; throws std::invalid_argument for a panel
 // without area.
 Eigen::VectorXd panelAreas(const std::vector<Panel> &panels);

@@ -2,11 +2,10 @@
 // What an electrically small dipole presents at its feed, from its static
 // capacitance and effective length.
 
+#include "Band.h" // SpeedOfLight
 #include "Electrostatic.h"
 
 namespace electrical {
-
-inline constexpr double SpeedOfLight = 299792458.0; // m/s
 
 struct SmallFigures {
     double reactance;           // X = -1 / (2 pi f C), ohms

@@ -52,13 +52,33 @@ QRect ItemPainter::paint(QPainter &p, const ChartStore &s, const ScaleMap &xMap,
 {
     if (from >= to)
         return {};
-    const FastPixelMap xm(xMap);
-    const FastPixelMap ym(yMap);
-    auto map = [&](const Point &pt) { return QPoint(xm.pixel(pt.x), ym.pixel(pt.y)); };
-
     const QTransform t = p.combinedTransform();
     const qreal scale = std::sqrt(std::max(t.m11() * t.m11() + t.m12() * t.m12(),
                                            t.m21() * t.m21() + t.m22() * t.m22()));
+    // On a denser device the points go to its own pixels, counted from the
+    // widget's origin: a pixel there is 1 / density of a widget pixel.
+    const bool onDevice = t.type() <= QTransform::TxScale && t.m11() == t.m22() && scale > 1;
+    const double density = onDevice ? scale : 1;
+    const FastPixelMap xm(xMap, density);
+    const FastPixelMap ym(yMap, density);
+    auto map = [&](const Point &pt) { return QPoint(xm.pixel(pt.x), ym.pixel(pt.y)); };
+    auto toWidget = [&](QPoint q) { return QPointF(q.x() / density, q.y() / density); };
+    auto drawLine = [&](QPoint a, QPoint b) {
+        if (onDevice)
+            p.drawLine(toWidget(a), toWidget(b));
+        else
+            p.drawLine(a, b);
+    };
+    auto drawLines = [&](const std::vector<QLine> &batch) {
+        if (!onDevice) {
+            p.drawLines(batch.data(), int(batch.size()));
+            return;
+        }
+        m_widgetLines.clear();
+        for (const QLine &l : batch)
+            m_widgetLines.emplace_back(toWidget(l.p1()), toWidget(l.p2()));
+        p.drawLines(m_widgetLines.data(), int(m_widgetLines.size()));
+    };
     constexpr std::size_t MaxBatch = 4096;
     std::vector<QLine> &lines = m_lines;
     lines.clear();
@@ -99,7 +119,7 @@ QRect ItemPainter::paint(QPainter &p, const ChartStore &s, const ScaleMap &xMap,
                 if (!batch) {
                     bounds.add(start);
                     bounds.add(q);
-                    p.drawLine(start, q);
+                    drawLine(start, q);
                     continue;
                 }
                 anyLine = true;
@@ -113,7 +133,7 @@ QRect ItemPainter::paint(QPainter &p, const ChartStore &s, const ScaleMap &xMap,
                     // A long run goes out in parts, so a redraw never holds a
                     // second copy of a large list; the lines share one
                     // colour, so the pixels are the same.
-                    p.drawLines(lines.data(), int(lines.size()));
+                    drawLines(lines);
                     lines.clear();
                     flushed = true;
                     lines.emplace_back(start, q);
@@ -129,7 +149,7 @@ QRect ItemPainter::paint(QPainter &p, const ChartStore &s, const ScaleMap &xMap,
                 lines.emplace_back(pen, pen);
             }
             if (!lines.empty())
-                p.drawLines(lines.data(), int(lines.size()));
+                drawLines(lines);
             lines.clear();
         }
     }
@@ -138,8 +158,9 @@ QRect ItemPainter::paint(QPainter &p, const ChartStore &s, const ScaleMap &xMap,
     // Round caps reach half the pen's width past an end; a cosmetic pen and
     // the raster's rounding a pixel more.
     const int reach = widest / 2 + 2;
-    return QRect(QPoint(bounds.left, bounds.top), QPoint(bounds.right, bounds.bottom))
-        .adjusted(-reach, -reach, reach, reach);
+    const QRect touched(QPoint(int(std::floor(bounds.left / density)), int(std::floor(bounds.top / density))),
+                        QPoint(int(std::ceil(bounds.right / density)), int(std::ceil(bounds.bottom / density))));
+    return touched.adjusted(-reach, -reach, reach, reach);
 }
 
 } // namespace chart

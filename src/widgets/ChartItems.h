@@ -1,6 +1,7 @@
 #pragma once
 // Paints a stretch of the drawing list through the two scale maps. Points
-// are mapped to whole pixels and consecutive duplicates dropped before the
+// are mapped to whole pixels (device pixels, where the painter's device has
+// more than one per pixel) and consecutive duplicates dropped before the
 // painter sees them; the picture is the one every item painted with its own
 // drawLine gives.
 
@@ -28,6 +29,7 @@ public:
 
 private:
     std::vector<QLine> m_lines; // kept between paints: no reallocation per paint
+    std::vector<QLineF> m_widgetLines; // the same in widget pixels, on a denser device
 };
 
 } // namespace chart

@@ -201,14 +201,17 @@ std::vector<std::string> tickLabels(const Ticks &ticks, double width)
     return out;
 }
 
-int toPixel(long double p)
+int toPixel(long double p) { return toPixel(p, 30000); }
+
+int toPixel(long double p, long double limit)
 {
-    if (!(p >= -30000))
-        return -30000;
-    if (p > 30000)
-        return 30000;
+    if (!(p >= -limit))
+        return static_cast<int>(-limit);
+    if (p > limit)
+        return static_cast<int>(limit);
     // nearbyintl costs more than the rest of the mapping together; with
-    // |p| <= 30000 the fraction below is exact in the 64-bit mantissa.
+    // |p| within a few times 30000 the fraction below is exact in the 64-bit
+    // mantissa.
     long long i = static_cast<long long>(static_cast<double>(p));
     long double fraction = p - i;
     while (fraction < 0) {
@@ -232,9 +235,10 @@ long double ScaleMap::exactPixel(double v) const
     return first + along * extent / (hi - lo);
 }
 
-FastPixelMap::FastPixelMap(const ScaleMap &map)
-    : m_map(map), m_low(map.range.low), m_high(map.range.high), m_first(map.first),
-      m_scale(map.extent / (map.range.high - map.range.low)), m_downward(map.downward)
+FastPixelMap::FastPixelMap(const ScaleMap &map, double density)
+    : m_map(map), m_density(density), m_limit(30000 * density), m_inside(m_limit - 1), m_low(map.range.low),
+      m_high(map.range.high), m_first(map.first * density),
+      m_scale(map.extent * density / (map.range.high - map.range.low)), m_downward(map.downward)
 {
     // Without a finite, non-zero scale the estimate means nothing: every
     // value takes the extended path.

@@ -49,6 +49,8 @@ std::vector<std::string> tickLabels(const Ticks &ticks, double width);
 // Nearest pixel, halves to the even one, limited to -30000..30000 (NaN goes
 // to -30000, out of sight).
 int toPixel(long double p);
+// The same within -limit..limit.
+int toPixel(long double p, long double limit);
 
 // Value <-> pixel along one axis. The range's low end sits on pixel `first`,
 // its high end on `first + extent`; `downward` puts the high end first, as
@@ -60,36 +62,45 @@ struct ScaleMap {
     bool downward;
 
     int pixel(double v) const { return toPixel(exactPixel(v)); }
+    // The same rule on a grid of `density` device pixels per pixel, counted
+    // from the same origin, and limited to the same extent in pixels.
+    int devicePixel(double v, double density) const
+    {
+        return toPixel(exactPixel(v) * density, 30000.0L * density);
+    }
     long double exactPixel(double v) const;
     double value(double pixel) const;
 };
 
-// ScaleMap::pixel for many values: a double estimate decides the pixel
-// unless it lies too close to a half for its error to be ruled out; then the
-// extended computation decides. The result is always ScaleMap::pixel's.
+// ScaleMap::pixel (or, given a density, ScaleMap::devicePixel) for many
+// values: a double estimate decides the pixel unless it lies too close to a
+// half for its error to be ruled out; then the extended computation decides.
+// The result is always the extended one.
 class FastPixelMap {
 public:
-    explicit FastPixelMap(const ScaleMap &map);
+    explicit FastPixelMap(const ScaleMap &map, double density = 1);
     int pixel(double v) const
     {
         const double along = m_downward ? m_high - v : v - m_low;
         const double p = m_first + along * m_scale;
-        if (p > -29999 && p < 29999) {
-            // p + 30000 is positive: truncation is the floor, give or take
+        if (p > -m_inside && p < m_inside) {
+            // p + m_limit is positive: truncation is the floor, give or take
             // a rounding that leaves d just outside 0..1, harmless here.
-            const double f = static_cast<double>(static_cast<long long>(p + 30000)) - 30000;
+            const double f = static_cast<double>(static_cast<long long>(p + m_limit)) - m_limit;
             const double d = p - f;
             if (d < 0.5 - Margin)
                 return static_cast<int>(f);
             if (d > 0.5 + Margin)
                 return static_cast<int>(f) + 1;
         }
-        return m_map.pixel(v);
+        return m_density == 1 ? m_map.pixel(v) : m_map.devicePixel(v, m_density);
     }
 
 private:
     static constexpr double Margin = 1e-6;
     ScaleMap m_map;
+    double m_density;
+    double m_limit, m_inside; // the limit, and a pixel inside it
     double m_low, m_high, m_first, m_scale;
     bool m_downward;
 };

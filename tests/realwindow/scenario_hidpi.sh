@@ -118,6 +118,10 @@ expect_ge "the label \"10.0\" is where it is looked for" "$(label_ink "$two" 2)"
 # step between two rows adds up to two.
 expect_eq "line is 8 device pixels thick on its flat stretches" "$two_min" 8
 expect_le "line is at most 10 device pixels thick at its steps" "$two_max" 10
+# The outline's points lie on device pixels: the run steps one device row at
+# a time, adding at most one to a column's thickness; points on whole 1x
+# pixels would step two rows at once.
+expect_le "outline steps by one device pixel (at most 9 thick at its steps)" "$two_max" 9
 # The line is not antialiased: a smoothly enlarged 1x picture would blend
 # its edges into in-between colours.
 around=(600 60 250 100)
