@@ -46,22 +46,6 @@ QLabel *figureLabel(QWidget *parent)
     return label;
 }
 
-QDoubleSpinBox *numberBox(QWidget *parent, double low, double high, int decimals, const QString &suffix)
-{
-    auto *box = new QDoubleSpinBox(parent);
-    box->setRange(low, high);
-    box->setDecimals(decimals);
-    box->setSuffix(suffix);
-    box->setKeyboardTracking(true);
-    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    return box;
-}
-
-bool sameFrequency(double a, double b)
-{
-    return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
-}
-
 } // namespace
 
 AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double frequencyMHz, QWidget *parent,
@@ -151,112 +135,6 @@ AnalysisWindow::~AnalysisWindow()
         m_run->cancel();
 }
 
-QLayout *AnalysisWindow::buildInputs()
-{
-    feed = new QComboBox(this);
-    feed->addItem(QStringLiteral("wide edges"));
-    feed->addItem(QStringLiteral("flared ends"));
-    gap = numberBox(this, electrical::MinGapCm, electrical::MaxGapCm, 2, QStringLiteral(" cm"));
-    gap->setValue(1.0);
-    gap->setSingleStep(0.1);
-    referenceImpedance = numberBox(this, 0.1, 10000, 1, QStringLiteral(" \u03a9"));
-    referenceImpedance->setValue(50);
-    bandStart = numberBox(this, 0.001, 100000, 3, QStringLiteral(" MHz"));
-    bandStop = numberBox(this, 0.001, 100000, 3, QStringLiteral(" MHz"));
-    bandPoints = new QSpinBox(this);
-    bandPoints->setRange(2, 1000);
-
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setEnabled(false);
-    progressBar = new QProgressBar(this);
-    progressBar->setRange(0, 1);
-    progressBar->setValue(0);
-    progressBar->setAccessibleName(QStringLiteral("Frequencies solved"));
-    status = new QLabel(this);
-    status->setWordWrap(true);
-    status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    saveTouchstoneButton = new QPushButton(QStringLiteral("Save &Touchstone..."), this);
-    saveTouchstoneButton->setToolTip(QStringLiteral("The sweep as a Touchstone file (Ctrl+S)"));
-    saveCsvButton = new QPushButton(QStringLiteral("Save &CSV..."), this);
-    saveDeckButton = new QPushButton(QStringLiteral("Save NEC-2 &deck..."), this);
-    for (QPushButton *b : {cancelButton, saveTouchstoneButton, saveCsvButton, saveDeckButton}) {
-        b->setAutoDefault(false);
-        b->setEnabled(false);
-    }
-
-    auto *grid = new QGridLayout;
-    int column = 0;
-    const auto add = [&](const QString &caption, QWidget *input, const QString &readName) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(input);
-        input->setAccessibleName(readName);
-        grid->addWidget(label, 0, column++, Qt::AlignRight);
-        grid->addWidget(input, 0, column++);
-    };
-    add(QStringLiteral("&Feed"), feed, QStringLiteral("Feed"));
-    add(QStringLiteral("&gap"), gap, QStringLiteral("Feed gap"));
-    add(QStringLiteral("Reference impedance (&Z)"), referenceImpedance, QStringLiteral("Reference impedance"));
-    add(QStringLiteral("&Band from"), bandStart, QStringLiteral("Band start"));
-    add(QStringLiteral("&up to"), bandStop, QStringLiteral("Band stop"));
-    add(QStringLiteral("poi&nts"), bandPoints, QStringLiteral("Band points"));
-    grid->addWidget(cancelButton, 0, column++);
-    grid->addWidget(progressBar, 0, column++);
-    grid->setColumnStretch(column - 1, 1);
-
-    connect(feed, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRecompute);
-    connect(gap, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
-    connect(bandStart, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
-    connect(bandStop, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
-    connect(bandPoints, &QSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
-    // The reference only changes what is read off the impedances held.
-    connect(referenceImpedance, &QDoubleSpinBox::valueChanged, this, [this] {
-        guarded([this] {
-            charts->setPoints(m_points, referenceImpedance->value());
-            showFigures();
-        });
-    });
-
-    connect(cancelButton, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
-    auto *stop = new QAction(this);
-    stop->setShortcut(Qt::Key_Escape);
-    stop->setShortcutContext(Qt::WindowShortcut);
-    addAction(stop);
-    connect(stop, &QAction::triggered, this, [this] { guarded([this] { cancel(); }); });
-
-    const auto saving = [this](QPushButton *button, const QString &filter, const QString &suffix,
-                               void (AnalysisWindow::*write)(const QString &) const) {
-        connect(button, &QPushButton::clicked, this,
-                [=, this] { guarded([=, this] { saveWith(filter, suffix, write); }); });
-    };
-    saving(saveTouchstoneButton, QStringLiteral("Touchstone files (*.s1p)"), QStringLiteral("s1p"),
-           &AnalysisWindow::saveTouchstone);
-    saving(saveCsvButton, QStringLiteral("CSV tables (*.csv)"), QStringLiteral("csv"), &AnalysisWindow::saveCsv);
-    saving(saveDeckButton, QStringLiteral("NEC-2 decks (*.nec)"), QStringLiteral("nec"), &AnalysisWindow::saveDeck);
-    auto *saveShortcut = new QAction(this);
-    saveShortcut->setShortcut(QKeySequence::Save);
-    saveShortcut->setShortcutContext(Qt::WindowShortcut);
-    addAction(saveShortcut);
-    connect(saveShortcut, &QAction::triggered, saveTouchstoneButton, [this] {
-        if (saveTouchstoneButton->isEnabled())
-            saveTouchstoneButton->click();
-    });
-    return grid;
-}
-
-AnalysisRequest AnalysisWindow::request() const
-{
-    AnalysisRequest r;
-    r.dipole.diameterCm = m_diameterCm;
-    r.dipole.lengthCm = m_lengthCm;
-    r.dipole.gapCm = gap->value();
-    r.dipole.layout = feed->currentIndex() == 1 ? electrical::FeedLayout::FlaredEnds
-                                                : electrical::FeedLayout::WideEdges;
-    r.frequencyMHz = m_frequencyMHz;
-    r.band = {bandStart->value(), bandStop->value(), bandPoints->value()};
-    return r;
-}
-
 void AnalysisWindow::scheduleRecompute()
 {
     m_pause->start();
@@ -316,6 +194,11 @@ void AnalysisWindow::cancel()
     setRunning(false);
     showFigures();
     emit analysisEnded();
+}
+
+bool AnalysisWindow::sameFrequency(double a, double b)
+{
+    return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
 }
 
 void AnalysisWindow::enteredReady(const NecPoint &point)
@@ -460,64 +343,6 @@ void AnalysisWindow::showFigures()
                                                m_convergenceAtResonance->coarseMHz,
                                                m_convergenceAtResonance->difference))
             : QString());
-}
-
-electrical::SweepSource AnalysisWindow::source() const
-{
-    electrical::SweepSource s;
-    s.dipole = request().dipole;
-    s.referenceOhms = referenceImpedance->value();
-    s.program = "nec2c";
-    return s;
-}
-
-std::vector<NecPoint> AnalysisWindow::savedSweep() const
-{
-    std::vector<NecPoint> sweep = m_points;
-    if (m_entered) {
-        const auto at = std::lower_bound(sweep.begin(), sweep.end(), m_entered->frequencyMHz,
-                                         [](const NecPoint &p, double f) { return p.frequencyMHz < f; });
-        if (at == sweep.end() || !sameFrequency(at->frequencyMHz, m_entered->frequencyMHz))
-            sweep.insert(at, *m_entered);
-    }
-    return sweep;
-}
-
-void AnalysisWindow::saveTouchstone(const QString &path) const
-{
-    writeFileBytes(path, QByteArray::fromStdString(electrical::touchstone(source(), savedSweep())));
-}
-
-void AnalysisWindow::saveCsv(const QString &path) const
-{
-    writeFileBytes(path, QByteArray::fromStdString(electrical::sweepCsv(source(), savedSweep())));
-}
-
-void AnalysisWindow::saveDeck(const QString &path) const
-{
-    writeFileBytes(path, m_deck.toUtf8());
-}
-
-void AnalysisWindow::saveWith(const QString &filter, const QString &suffix,
-                              void (AnalysisWindow::*write)(const QString &) const)
-{
-    const electrical::DipoleSpec d = request().dipole;
-    const QString name = QStringLiteral("Nevik dipole %1 x %2, %3, gap %4.%5")
-                             .arg(nevik::ShortestText(d.diameterCm).c_str(), nevik::ShortestText(d.lengthCm).c_str(),
-                                  text(electrical::layoutName(d.layout)), nevik::ShortestText(d.gapCm).c_str(), suffix);
-    const QString offered = m_saveFolder.isEmpty() ? name : QDir(m_saveFolder).filePath(name);
-    const std::optional<QString> path = askSaveFileName(filter, offered);
-    if (!path)
-        return;
-    (this->*write)(*path);
-    m_saveFolder = QFileInfo(*path).absolutePath();
-}
-
-std::optional<QString> AnalysisWindow::askSaveFileName(const QString &filter, const QString &name)
-{
-    if (!m_askName)
-        throw std::runtime_error("This window has no save dialog");
-    return m_askName(this, {filter, QStringLiteral("All files (*)")}, name);
 }
 
 QString AnalysisWindow::errorBoxText(const QString &message)

@@ -126,6 +126,9 @@ private:
     void setRunning(bool running);
     void saveWith(const QString &filter, const QString &suffix, void (AnalysisWindow::*write)(const QString &) const);
     electrical::SweepSource source() const;
+    // Two reports of one frequency, as the solver's list and the text it
+    // printed may differ in the last bits.
+    static bool sameFrequency(double a, double b);
 
     double m_diameterCm, m_lengthCm, m_frequencyMHz;
     AnalysisStarter m_starter;

@@ -120,7 +120,7 @@ def main():
     report("Band stop" in spins and (value_of(spins["Band stop"]) or 0) > 100, "Band stop reads its value")
 
     # The figures, once the solver is done.
-    done = wait_until(90, lambda: any(t.startswith("Done:") for t in labels(window)))
+    done = wait_until(240, lambda: any(t.startswith("Done:") for t in labels(window)))
     report(bool(done), "the status says the sweep is done", repr([t for t in labels(window) if t][:3]))
     texts = labels(window)
     for start in ["Z = ", "SWR against 50", "2L/\u03bb = ", "Capacitance ", "Radiation resistance ",

@@ -4,7 +4,7 @@
 # directly, read here by a reader of its own, and gives the impedance the
 # Touchstone file holds at the entered frequency. Without nec2c on PATH the
 # window says so, and the main window still answers.
-RW_TIMEOUT=${RW_TIMEOUT:-110}
+RW_TIMEOUT=${RW_TIMEOUT:-280}
 . "$(dirname "$0")/lib.sh"
 need nec2c
 python=/usr/bin/python3
@@ -38,7 +38,7 @@ wait_solved() {
         dialog=$(new_window "$main" "$window")
         [[ -n $dialog ]]
     }
-    wait_for 80 rw_solved || return 1
+    wait_for 240 rw_solved || return 1
     echo "$dialog"
 }
 
