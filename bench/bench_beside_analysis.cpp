@@ -141,6 +141,8 @@ void BM_Draw(benchmark::State &state)
 } // namespace
 
 // Arg 0: nothing beside the window (the baseline); 1: an analysis running.
+// A fixed count: an act's own time is a fraction of a millisecond, while
+// each iteration also undoes it and lets the loop settle.
 BENCHMARK(BM_LengthKeystroke)->ArgName("analysis")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->MinTime(3);
-BENCHMARK(BM_Draw)->ArgName("analysis")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+    ->Iterations(1000);
+BENCHMARK(BM_Draw)->ArgName("analysis")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);

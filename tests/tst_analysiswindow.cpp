@@ -293,7 +293,9 @@ void tst_AnalysisWindow::sweepIsHeldInFrequencyOrder()
         got << p.frequencyMHz;
     QCOMPARE(got, (QList<double>{2, 7, 20, 200}));
     const QList<QLineSeries *> series = w->charts->impedanceSeries();
-    QCOMPARE(series[0]->count(), 4);
+    // A burst of reports is plotted once, soon after.
+    QCOMPARE(series[0]->count(), 0);
+    QTRY_COMPARE(series[0]->count(), 4);
     QCOMPARE(series[0]->at(1), QPointF(7, 7));
     QCOMPARE(series[1]->at(3), QPointF(200, -5));
 }
@@ -308,6 +310,7 @@ void tst_AnalysisWindow::swrPlotLeavesOutWhatIsAbove100()
                                       {40, Z(55, 0), 1}, {50, Z(1e-3, 3e4), 1}};
     for (const NecPoint &p : sweep)
         w->pointReady(p);
+    w->runFinished();
     const QList<QLineSeries *> runs = w->charts->swrRuns();
     QCOMPARE(runs.size(), 2);
     QCOMPARE(runs[0]->count(), 1);

@@ -93,6 +93,8 @@ private slots:
     void templateTooBigIsRefusedBeforeAnyDialog();
     void printsTheTemplatePages();
     void analysisOpensBesideTheWindow();
+    void analysisOfNoElementIsRefusedInABox_data();
+    void analysisOfNoElementIsRefusedInABox();
 };
 
 void tst_ChartMenu::init()
@@ -371,4 +373,34 @@ void tst_ChartMenu::analysisOpensBesideTheWindow()
     QVERIFY(w.errors.isEmpty());
     w.btnDraw->click();
     QCOMPARE(w.nioLengde->text(), QStringLiteral("0.600"));
+}
+
+void tst_ChartMenu::analysisOfNoElementIsRefusedInABox_data()
+{
+    QTest::addColumn<long double>("length");
+    QTest::addColumn<long double>("frequency");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("Length 0") << 0.0L << 7.1L
+                              << "There is no element to analyse with a Diameter of 15 cm and a Length of 0 cm.";
+    QTest::newRow("Frequency 0") << 30.0L << 0.0L << "There is no analysis at a Frequency of 0 MHz.";
+}
+
+void tst_ChartMenu::analysisOfNoElementIsRefusedInABox()
+{
+    QFETCH(long double, length);
+    QFETCH(long double, frequency);
+    QFETCH(QString, error);
+    TestWindow w;
+    int started = 0;
+    w.setAnalysisStarter([&](const AnalysisRequest &, AnalysisWindow &) -> std::unique_ptr<AnalysisRun> {
+        ++started;
+        return nullptr;
+    });
+    w.nioLen->setValue(length);
+    w.nioFrekvens->setValue(frequency);
+    pick(w, QStringLiteral("Electrical analysis"));
+    QCOMPARE(w.errors, QStringList{error});
+    QVERIFY(w.findChildren<AnalysisWindow *>().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(started, 0);
 }

@@ -90,7 +90,7 @@ QLayout *AnalysisWindow::buildInputs()
     // The reference only changes what is read off the impedances held.
     connect(referenceImpedance, &QDoubleSpinBox::valueChanged, this, [this] {
         guarded([this] {
-            charts->setPoints(m_points, referenceImpedance->value());
+            replot();
             showFigures();
         });
     });

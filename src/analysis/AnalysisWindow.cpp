@@ -71,6 +71,11 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     m_pause->setInterval(RecomputePauseMs);
     connect(m_pause, &QTimer::timeout, this, [this] { guarded([this] { recompute(); }); });
 
+    m_replot = new QTimer(this);
+    m_replot->setSingleShot(true);
+    m_replot->setInterval(100);
+    connect(m_replot, &QTimer::timeout, this, [this] { guarded([this] { replot(); }); });
+
     QLayout *inputs = buildInputs();
 
     charts = new AnalysisCharts(this);
@@ -189,6 +194,7 @@ void AnalysisWindow::cancel()
         m_deck = m_run->deck();
         m_run->cancel();
     }
+    replot();
     m_stopped = QStringLiteral("Stopped: the figures solved so far stay.");
     status->setText(m_stopped);
     setRunning(false);
@@ -215,6 +221,13 @@ void AnalysisWindow::pointReady(const NecPoint &point)
         *at = point;
     else
         m_points.insert(at, point);
+    if (!m_replot->isActive())
+        m_replot->start();
+}
+
+void AnalysisWindow::replot()
+{
+    m_replot->stop();
     charts->setPoints(m_points, referenceImpedance->value());
 }
 
@@ -252,6 +265,7 @@ void AnalysisWindow::runFinished()
 {
     if (m_run)
         m_deck = m_run->deck();
+    replot();
     status->setText(QStringLiteral("Done: %1 frequencies solved.").arg(m_points.size()));
     setRunning(false);
     showFigures();
@@ -261,6 +275,7 @@ void AnalysisWindow::runFinished()
 void AnalysisWindow::runFailed(const QString &message)
 {
     m_failed = true;
+    replot();
     m_stopped = message;
     status->setText(QStringLiteral("The analysis failed: ") + errorBoxText(message));
     setRunning(false);

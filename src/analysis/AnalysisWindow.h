@@ -134,6 +134,8 @@ private:
     AnalysisStarter m_starter;
     std::unique_ptr<AnalysisRun> m_run;
     QTimer *m_pause;
+    QTimer *m_replot; // points come in bursts: the plots follow at most every 100 ms
+    void replot();
     std::vector<electrical::NecPoint> m_points;
     std::optional<electrical::NecPoint> m_entered;
     std::optional<electrical::Resonance> m_resonance;
