@@ -10,6 +10,7 @@
 using namespace electrical;
 
 Q_DECLARE_METATYPE(electrical::FeedLayout)
+Q_DECLARE_METATYPE(electrical::Band)
 
 namespace {
 
@@ -37,7 +38,8 @@ private slots:
     void failsClearly_data();
     void failsClearly();
     void cancelStopsEverything();
-    void refusesAnEmptyBand();
+    void refusesWhatItCannotSolve_data();
+    void refusesWhatItCannotSolve();
 };
 
 void tst_NecAnalysis::defaultElement_data()
@@ -172,14 +174,27 @@ void tst_NecAnalysis::cancelStopsEverything()
     QCOMPARE(points.size(), 3);
 }
 
-void tst_NecAnalysis::refusesAnEmptyBand()
+void tst_NecAnalysis::refusesWhatItCannotSolve_data()
 {
+    QTest::addColumn<Band>("band");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("a stop below the start") << Band{10, 5, 100} << "stop above the start";
+    QTest::newRow("a single point") << Band{1, 300, 1} << "at least 2 points";
+    QTest::newRow("a band up to 3 GHz: a grid too big to solve") << Band{1, 3000, 10} << "Lower the band's stop";
+}
+
+void tst_NecAnalysis::refusesWhatItCannotSolve()
+{
+    QFETCH(Band, band);
+    QFETCH(QString, complaint);
     NecAnalysis a;
-    QSignalSpy failed(&a, &NecAnalysis::failed);
-    a.start(DipoleSpec{}, 7.1, {10, 5, 100});
+    QSignalSpy failed(&a, &NecAnalysis::failed), progress(&a, &NecAnalysis::progress);
+    a.start(DipoleSpec{}, 7.1, band);
     QCOMPARE(failed.size(), 1);
-    QVERIFY(failed.first().first().toString().contains(QStringLiteral("stop above the start")));
+    QVERIFY2(failed.first().first().toString().contains(complaint), qPrintable(failed.first().first().toString()));
     QVERIFY(!a.isRunning());
+    QTest::qWait(100);
+    QCOMPARE(failed.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_NecAnalysis)

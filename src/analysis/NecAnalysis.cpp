@@ -19,6 +19,10 @@ namespace {
 // coarse one's frequency, all at once, and its own crossing read from them.
 constexpr double FineWindow[] = {0.97, 0.98, 0.99, 0.995, 1.0, 1.005, 1.01, 1.02, 1.03};
 
+// NEC-2's time grows with the cube of the segments: 600 take half a second
+// a frequency, 1,100 three seconds, 4,000 a minute and a half.
+constexpr int MaxSegments = 3000;
+
 // Half the width of the pair of trials placed round each estimate of the
 // crossing: a pair that straddles it brackets it to 0.08 %.
 constexpr double Straddle = 0.0004;
@@ -118,11 +122,11 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
         d->factor = factor;
         d->entered = atF;
         emit enteredReady(atF);
-        sweep(factor, atF);
+        sweep(factor);
         // Queued behind the sweep, so that the sweep's figures come first.
         calibrate(finerSpacing(d->spacing), [this](double fineFactor, const NecPoint &fineAtF) {
             d->fineFactor = fineFactor;
-            convergeAtEntered(fineFactor, fineAtF);
+            convergeAtEntered(fineAtF);
         });
     });
 }
@@ -130,12 +134,23 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
 void NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,
                         std::function<void(const std::vector<NecPoint> &)> done)
 {
+    if (!d->running)
+        return; // a trial before this one failed
     Mesh mesh;
     try {
         mesh = makeDipoleMesh(d->spec, spacing, factor);
     } catch (const std::exception &e) {
         return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
     }
+    int segments = 0;
+    for (const Wire &w : mesh.wires)
+        segments += w.segments;
+    if (segments > MaxSegments)
+        return fail(tr("The band up to %1 MHz needs a wire grid of %2 segments; beyond %3 the solver takes "
+                       "minutes for each frequency. Lower the band's stop.")
+                        .arg(d->topHz / 1e6)
+                        .arg(segments)
+                        .arg(MaxSegments));
     const auto broken = meshViolations(mesh, d->topHz);
     if (!broken.empty()) {
         QString text = tr("The wire grid breaks NEC-2's rules, so the solver was not run:");
@@ -191,7 +206,7 @@ void NecAnalysis::calibrate(double spacing, Calibrated done)
         });
 }
 
-void NecAnalysis::sweep(double factor, const NecPoint &)
+void NecAnalysis::sweep(double factor)
 {
     try {
         d->mesh = makeDipoleMesh(d->spec, d->spacing, factor);
@@ -204,9 +219,9 @@ void NecAnalysis::sweep(double factor, const NecPoint &)
     all.insert(all.end(), d->frequencies.begin(), d->frequencies.end());
     d->deck = QString::fromStdString(necDeck(d->mesh, all, true));
     // Every process takes every n-th frequency, so that the whole band
-    // fills in from the start; two chunks per process keep them all busy
-    // to the end.
-    const std::size_t chunks = std::min(d->frequencies.size(), std::size_t(2 * d->runner->limit()));
+    // fills in from the start; four short chunks per process keep them all
+    // busy to the end even when other programs share the cores.
+    const std::size_t chunks = std::min(d->frequencies.size(), std::size_t(4 * d->runner->limit()));
     d->sweepChunksLeft = int(chunks);
     const int total = int(d->frequencies.size()) + 3;
     for (std::size_t c = 0; c < chunks; ++c) {
@@ -264,7 +279,7 @@ void NecAnalysis::resonanceFound(const Resonance &r)
         convergeAtResonance();
 }
 
-void NecAnalysis::convergeAtEntered(double, const NecPoint &fine)
+void NecAnalysis::convergeAtEntered(const NecPoint &fine)
 {
     Convergence c;
     c.at = Convergence::At::EnteredFrequency;

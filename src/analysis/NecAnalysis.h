@@ -65,6 +65,9 @@ public:
     void setProcessLimit(int limit);
 
     // Starts over for this dipole; a run in progress is cancelled first.
+    // The grid wire radius is first chosen on the average gain at the
+    // entered frequency; a grid that breaks NEC-2's rules, or one too big to
+    // solve, is refused through failed() before any solver runs.
     void start(const DipoleSpec &spec, double frequencyMHz, const Band &band);
     void cancel();
     bool isRunning() const;
@@ -91,11 +94,11 @@ private:
     void calibrate(double spacing, Calibrated done);
     void trial(double spacing, double factor, const std::vector<double> &mhz,
                std::function<void(const std::vector<NecPoint> &)> done);
-    void sweep(double factor, const NecPoint &entered);
+    void sweep(double factor);
     void sweepDone();
     void refineResonance(NecPoint below, NecPoint above, int round);
     void resonanceFound(const Resonance &r);
-    void convergeAtEntered(double factor, const NecPoint &fine);
+    void convergeAtEntered(const NecPoint &fine);
     void convergeAtResonance();
     void stageDone();
     void fail(const QString &message);

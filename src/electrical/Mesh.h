@@ -27,6 +27,8 @@ struct Mesh {
 };
 
 // The feed wire's radius: thin, so that the feed does not add capacitance.
+// On a gap shorter than 8 of these radii the feed thins to an eighth of its
+// segment, the least the thin-wire kernel takes.
 inline constexpr double FeedRadius = 0.001;
 
 // The grid of the dipole at the nominal `spacing` (metres): grid wires of
