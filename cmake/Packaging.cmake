@@ -80,7 +80,14 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "45-degree chamfer, mirrored about the length axis. It shows the\n"
        "length-to-diameter ratio, the antenna length in metres and its share of a\n"
        "half wavelength at the operating frequency, and lists the outline's\n"
-       "coordinates at whole centimetres for saving as a text file.")
+       "coordinates at whole centimetres for saving as a text file.\n"
+       "The chart's menu exports the outline as SVG and DXF at true size and\n"
+       "as a 1:1 PDF or printed template tiled over A4 or Letter sheets, with\n"
+       "keyboard shortcuts from every control. Its electrical analysis solves\n"
+       "two elements as a dipole with the NEC-2 solver nec2c: feed impedance,\n"
+       "SWR and resonance over a band, and for an electrically small element\n"
+       "its capacitance, radiation resistance and loading inductance; the\n"
+       "sweep saves as Touchstone and CSV, and the deck as a NEC-2 file.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -3,6 +3,8 @@
 
 #include "Unit1.h"
 
+#include "AnalysisWindow.h"
+
 #include "Contour.h"
 #include "DxfExport.h"
 #include "LongWork.h"
@@ -115,6 +117,8 @@ void TfrmMain::setUpChartMenu()
     add("Export 1:1 template as PDF...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
         &TfrmMain::rcExportPdfClick);
     add("Print 1:1 template...", QKeySequence(Qt::CTRL | Qt::Key_P), &TfrmMain::rcPrintClick);
+    m_chartMenu->addSeparator();
+    add("Electrical analysis...", QKeySequence(Qt::CTRL | Qt::Key_R), &TfrmMain::rcAnalysisClick);
 
     rc->setContextMenuPolicy(Qt::CustomContextMenu);
     const auto openAt = [this](const QPoint &pos) { guarded([this, pos] { rcContextMenu(pos); }); };
@@ -240,4 +244,14 @@ void TfrmMain::rcPrintClick()
         return;
     if (printer.printerState() == QPrinter::Error)
         throw std::runtime_error("The printer reported an error; the template may not have been printed");
+}
+
+void TfrmMain::rcAnalysisClick()
+{
+    const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
+    // A window of its own that lives beside this one; it goes when this one does.
+    auto *window = new AnalysisWindow(nevik::toDouble(in.D), nevik::toDouble(in.L), nevik::toDouble(in.f), this,
+                                      m_analysisStarter);
+    window->setSaveNameAsker(&runSaveDialog);
+    window->show();
 }

@@ -16,6 +16,9 @@
 // the only places the outline is held.
 //   rc's context menu (ChartMenu.cpp) ---> save dialog ---> Contour ---> src/export ---> TextFile
 //   (the contour and the file are made after the dialog, as long work)
+//                                     \--> AnalysisWindow (src/analysis), non-modal
+
+#include "AnalysisRun.h"
 
 #include <QString>
 #include <QWidget>
@@ -77,6 +80,10 @@ public:
     void rcExportDxfClick();
     void rcExportPdfClick();
     void rcPrintClick();
+    // Opens a window analysing the element in the fields as a dipole.
+    void rcAnalysisClick();
+    // How that window runs its solver; nec2c unless set (tests stand in).
+    void setAnalysisStarter(AnalysisStarter starter) { m_analysisStarter = std::move(starter); }
 
     // The decimal separator of the saved rows: the regional one when it is a
     // single character, "." otherwise.
@@ -130,4 +137,5 @@ private:
     bool m_shown = false;
     QMenu *m_chartMenu = nullptr;
     QString m_exportFolder; // where the last export went
+    AnalysisStarter m_analysisStarter;
 };

@@ -2,6 +2,7 @@
 // open it, and each export through the window's save path.
 
 #include "LongWork.h"
+#include "AnalysisWindow.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
 #include "Unit1.h"
@@ -212,6 +213,9 @@ private slots:
     void manySheetsAreAskedAbout();
     void exportIsMadeAfterTheNameAndCanBeStopped_data();
     void exportIsMadeAfterTheNameAndCanBeStopped();
+    void analysisOpensBesideTheWindow();
+    void analysisOfNoElementIsRefusedInABox_data();
+    void analysisOfNoElementIsRefusedInABox();
 };
 
 void tst_ChartMenu::init()
@@ -233,8 +237,9 @@ void tst_ChartMenu::items()
         keys << a->shortcut().toString(QKeySequence::PortableText);
     }
     QCOMPARE(texts, (QStringList{"Copy chart to clipboard", "Export outline as SVG...", "Export outline as DXF...",
-                                 "Export 1:1 template as PDF...", "Print 1:1 template..."}));
-    QCOMPARE(keys, (QStringList{"", "Ctrl+E", "Ctrl+D", "Ctrl+Shift+P", "Ctrl+P"}));
+                                 "Export 1:1 template as PDF...", "Print 1:1 template...",
+                                 "Electrical analysis..."}));
+    QCOMPARE(keys, (QStringList{"", "Ctrl+E", "Ctrl+D", "Ctrl+Shift+P", "Ctrl+P", "Ctrl+R"}));
 }
 
 void tst_ChartMenu::rightClickOpensTheMenu()
@@ -584,6 +589,76 @@ void tst_ChartMenu::exportIsMadeAfterTheNameAndCanBeStopped()
     QCOMPARE(label, progress);
     QVERIFY2(w.errors.isEmpty(), qPrintable(w.errors.join('\n')));
     QVERIFY(!QFile::exists(w.exportAnswer.value()) || QFileInfo(w.exportAnswer.value()).size() == 0);
+}
+
+void tst_ChartMenu::analysisOpensBesideTheWindow()
+{
+    TestWindow w;
+    QList<AnalysisRequest> asked;
+    w.setAnalysisStarter([&](const AnalysisRequest &r, AnalysisWindow &) -> std::unique_ptr<AnalysisRun> {
+        asked << r;
+        return nullptr;
+    });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.nioLen->setValue(25);
+    w.nioFrekvens->setValue(14.2);
+    const QString fields = w.nioDiaLen->text() + w.nioLengde->text() + w.nioShort->text();
+    w.btnDraw->setFocus();
+    QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_R));
+    w.nioLen->setValue(30); // the window keeps the fields of the moment it opened
+    QTest::keySequence(&w, QKeySequence(Qt::CTRL | Qt::Key_R));
+    const QList<AnalysisWindow *> windows = w.findChildren<AnalysisWindow *>();
+    QCOMPARE(windows.size(), 2);
+    QStringList titles;
+    for (AnalysisWindow *a : windows) {
+        QVERIFY(a->isWindow());
+        QVERIFY(a->isVisible());
+        QVERIFY(!a->isModal());
+        titles << a->windowTitle();
+    }
+    titles.sort();
+    QCOMPARE(titles, (QStringList{"Electrical analysis - 15.0 x 25.0 cm", "Electrical analysis - 15.0 x 30.0 cm"}));
+    QTRY_COMPARE(asked.size(), 2);
+    QCOMPARE(asked[0].frequencyMHz, 14.2);
+    QCOMPARE(asked[0].dipole.lengthCm, 25.0);
+    // The main window is as it was and still takes its commands.
+    QCOMPARE(w.nioDiaLen->text() + w.nioLengde->text() + w.nioShort->text(), fields);
+    QVERIFY(w.errors.isEmpty());
+    w.btnDraw->click();
+    QCOMPARE(w.nioLengde->text(), QStringLiteral("0.600"));
+}
+
+void tst_ChartMenu::analysisOfNoElementIsRefusedInABox_data()
+{
+    QTest::addColumn<long double>("length");
+    QTest::addColumn<long double>("frequency");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("Length 0") << 0.0L << 7.1L
+                              << "There is no element to analyse with a Diameter of 15 cm and a Length of 0 cm.";
+    QTest::newRow("Frequency 0") << 30.0L << 0.0L << "There is no analysis at a Frequency of 0 MHz.";
+}
+
+void tst_ChartMenu::analysisOfNoElementIsRefusedInABox()
+{
+    QFETCH(long double, length);
+    QFETCH(long double, frequency);
+    QFETCH(QString, error);
+    TestWindow w;
+    int started = 0;
+    w.setAnalysisStarter([&](const AnalysisRequest &, AnalysisWindow &) -> std::unique_ptr<AnalysisRun> {
+        ++started;
+        return nullptr;
+    });
+    w.nioLen->setValue(length);
+    w.nioFrekvens->setValue(frequency);
+    pick(w, QStringLiteral("Electrical analysis"));
+    QCOMPARE(w.errors, QStringList{error});
+    QVERIFY(w.findChildren<AnalysisWindow *>().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(started, 0);
 }
 
 QTEST_MAIN(tst_ChartMenu)

@@ -1,7 +1,8 @@
 # The chart menu's shortcuts work whichever control has the focus: a Tab
 # walk visits the twelve controls in their order, and from each one Ctrl+E,
 # Ctrl+D, Ctrl+Shift+P and Ctrl+P open the SVG, DXF and PDF save dialogs and
-# the print dialog (each cancelled with Escape). In the three editable
+# the print dialog (each cancelled with Escape), and Ctrl+R an electrical
+# analysis (closed as a window manager closes it). In the three editable
 # fields the own editing keys still work on the way: End, BackSpace, a
 # digit, Home, Right, Shift+End, Ctrl+C, Ctrl+X, Ctrl+V, Shift+Home.
 RW_TIMEOUT=${RW_TIMEOUT:-110}
@@ -16,6 +17,7 @@ controls=(Draw "Calc values" Exit "the ratio" "the percentage" "the antenna leng
     "Save values" "the memo" "Grid on")
 # key, what opens: the suffix the save dialog offers, or the print dialog
 shortcuts=("ctrl+e svg" "ctrl+d dxf" "ctrl+shift+p pdf" "ctrl+p print")
+[[ -n ${RW_CLOSE:-} && -x ${RW_CLOSE} ]] && shortcuts+=("ctrl+r analysis")
 # What the editing keys leave in each editable field: after End BackSpace 5
 # the selection from the third character to the end, then the whole text.
 declare -A edited=([Frequency]="15 7.15" [Diameter]=".5 15.5" [Length]=".5 30.5")
@@ -32,6 +34,13 @@ shortcut_opens() {
     if [[ $wanted == print ]]; then
         name=$(timeout 5 xdotool getwindowname "$dialog")
         expect_eq "$key from $control opens the print dialog" "$name" "Print"
+    elif [[ $wanted == analysis ]]; then
+        name=$(timeout 5 xdotool getwindowname "$dialog")
+        expect_eq "$key from $control opens an analysis" "${name%% - *}" "Electrical analysis"
+        "$RW_CLOSE" "$dialog"
+        wait_window_gone "$dialog" || die "the analysis of $key did not close"
+        focus_window "$RW_WIN"
+        return
     else
         name=$(copy_selection)
         expect_eq "$key from $control opens the .$wanted export's dialog" "${name##*.}" "$wanted"

@@ -1,0 +1,151 @@
+#pragma once
+// AnalysisWindow: what two elements do electrically as a dipole, for the
+// element the main window's fields held when it was opened.
+//
+//   feed, gap, band inputs --(a pause after a change)--> AnalysisStarter
+//       --> AnalysisRun (nec2c processes) --reports--> the receiving
+//       functions below --> AnalysisCharts, the figure labels, DipoleSketch
+//   reference impedance --> SWR and figures recomputed from the points held
+//   Save buttons --> save dialog --> electrical::touchstone / sweepCsv /
+//       the run's deck --> writeFileBytes (atomic)
+//
+// The window holds the sweep's points as they come, sorted by frequency;
+// the solver's arithmetic and the files' texts are in src/electrical.
+
+#include "AnalysisRun.h"
+#include "Figures.h"
+#include "NecAnalysis.h"
+#include "NecOutput.h"
+#include "Touchstone.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <complex>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AnalysisCharts;
+class DipoleSketch;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLayout;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // D and L in cm, f in MHz, as the fields read. A null starter runs nec2c.
+    AnalysisWindow(double diameterCm, double lengthCm, double frequencyMHz, QWidget *parent = nullptr,
+                   AnalysisStarter starter = {});
+    ~AnalysisWindow() override;
+
+    QComboBox *feed;
+    QDoubleSpinBox *gap;
+    QDoubleSpinBox *referenceImpedance;
+    QDoubleSpinBox *bandStart;
+    QDoubleSpinBox *bandStop;
+    QSpinBox *bandPoints;
+    QPushButton *cancelButton;
+    QPushButton *saveTouchstoneButton;
+    QPushButton *saveCsvButton;
+    QPushButton *saveDeckButton;
+    QProgressBar *progressBar;
+    QLabel *status;
+    // The figures at the entered frequency, one label each, in the order
+    // of electrical::FigureTexts, then the resonance and the convergence.
+    QLabel *impedanceText;
+    QLabel *swrText;
+    QLabel *lengthText;
+    QLabel *capacitanceText;
+    QLabel *loadingText;
+    QLabel *bandwidthText;
+    QLabel *meshText;
+    QLabel *gainText;
+    QLabel *resonanceText;
+    QLabel *convergenceText;          // at the entered frequency
+    QLabel *resonanceConvergenceText; // at the resonance, or where X is closest to 0
+    QLabel *assumptionsText;
+    AnalysisCharts *charts;
+    DipoleSketch *sketch;
+
+    AnalysisRequest request() const;
+    const std::vector<electrical::NecPoint> &points() const { return m_points; }
+    bool running() const { return m_running; }
+
+    // Reports from the run, in any order of frequency.
+    void enteredReady(const electrical::NecPoint &point);
+    void pointReady(const electrical::NecPoint &point);
+    void progressed(int done, int total);
+    void resonanceFound(const electrical::Resonance &resonance);
+    // At the entered frequency, or at the resonance.
+    void convergenceFound(const electrical::Convergence &convergence);
+    void smallAntennaFound(const electrical::SmallAntennaFigures &figures);
+    void runFinished();
+    void runFailed(const QString &message);
+
+    // Starts the analysis afresh from the inputs; stops one under way.
+    void recompute();
+    void cancel();
+
+    // The sweep as the files hold it: the band's points with the one at the
+    // entered frequency among them.
+    std::vector<electrical::NecPoint> savedSweep() const;
+    // What the save buttons write, to a path; throw TextFileError.
+    void saveTouchstone(const QString &path) const;
+    void saveCsv(const QString &path) const;
+    void saveDeck(const QString &path) const;
+
+    // Asks for the name to save under; without one, nothing can be saved.
+    using SaveNameAsker =
+        std::function<std::optional<QString>(QWidget *parent, const QStringList &filters, const QString &name)>;
+    void setSaveNameAsker(SaveNameAsker ask) { m_askName = std::move(ask); }
+
+    // The text of the error box for a message.
+    static QString errorBoxText(const QString &message);
+
+signals:
+    // After every report has been shown; tests and benchmarks wait on it.
+    void analysisEnded();
+
+protected:
+    virtual void showErrorBox(const QString &text);
+    virtual std::optional<QString> askSaveFileName(const QString &filter, const QString &name);
+
+private:
+    void guarded(const std::function<void()> &handler);
+    QLayout *buildInputs();
+    void scheduleRecompute();
+    void showFigures();
+    void setRunning(bool running);
+    void saveWith(const QString &filter, const QString &suffix, void (AnalysisWindow::*write)(const QString &) const);
+    electrical::SweepSource source() const;
+    // Two reports of one frequency, as the solver's list and the text it
+    // printed may differ in the last bits.
+    static bool sameFrequency(double a, double b);
+
+    double m_diameterCm, m_lengthCm, m_frequencyMHz;
+    AnalysisStarter m_starter;
+    std::unique_ptr<AnalysisRun> m_run;
+    QTimer *m_pause;
+    QTimer *m_replot; // points come in bursts: the plots follow at most every 100 ms
+    void replot();
+    std::vector<electrical::NecPoint> m_points;
+    std::optional<electrical::NecPoint> m_entered;
+    std::optional<electrical::Resonance> m_resonance;
+    std::optional<electrical::Convergence> m_convergenceAtEntered, m_convergenceAtResonance;
+    std::optional<electrical::SmallAntennaFigures> m_small;
+    bool m_running = false;
+    bool m_failed = false;
+    QString m_deck;
+    double m_meshSpacing = 0;
+    QString m_stopped; // why the last run ended early, if it did
+    QString m_saveFolder;
+    SaveNameAsker m_askName;
+};

@@ -1,0 +1,127 @@
+#include "Figures.h"
+
+#include "Touchstone.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace electrical {
+
+namespace {
+
+std::string fixed(double v, int decimals)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
+    return std::string(buffer, end);
+}
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double LightSpeed = 299'792'458.0; // m/s
+
+const std::string Ohm = "\u03a9";
+const std::string Lambda = "\u03bb";
+
+std::string ohms(double v)
+{
+    return significant(v, 4) + " " + Ohm;
+}
+
+} // namespace
+
+std::string significant(double v, int digits)
+{
+    if (!std::isfinite(v))
+        return std::isnan(v) ? "not a number" : (v > 0 ? "infinite" : "minus infinite");
+    if (v == 0)
+        return "0";
+    // The exponent after rounding to the digits: 9.9996 to four is 10.00.
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, digits - 1).ptr;
+    const std::string scientific(buffer, end);
+    const int magnitude = std::stoi(scientific.substr(scientific.find('e') + 1));
+    if (magnitude < -4 || magnitude >= 9)
+        return scientific;
+    return fixed(v, std::max(0, digits - 1 - magnitude));
+}
+
+std::string engineering(double v, const std::string &unit, int digits)
+{
+    static const struct {
+        double scale;
+        const char *prefix;
+    } prefixes[] = {{1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "\u00b5"},
+                    {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
+    if (!std::isfinite(v) || v == 0)
+        return significant(v, digits) + " " + unit;
+    for (const auto &p : prefixes) {
+        if (std::abs(v) >= p.scale * 0.9995)
+            return significant(v / p.scale, digits) + " " + p.prefix + unit;
+    }
+    return significant(v, digits) + " " + unit;
+}
+
+bool gainTrusted(double averageGain)
+{
+    return averageGain >= GainLow && averageGain <= GainHigh;
+}
+
+FigureTexts figureTexts(const FiguresAtFrequency &f)
+{
+    FigureTexts t;
+    const double x = f.z.imag();
+    t.impedance = "Z = " + significant(f.z.real(), 4) + (x < 0 ? " - j" : " + j") + significant(std::abs(x), 4)
+                  + " " + Ohm + " at " + fixed(f.frequencyMHz, 3) + " MHz";
+    t.swr = "SWR against " + significant(f.referenceOhms, 4) + " " + Ohm + ": " + swrText(swr(f.z, f.referenceOhms));
+    const double wavelength = LightSpeed / (f.frequencyMHz * 1e6);
+    const double share = f.antennaLengthM / wavelength;
+    t.length = "2L/" + Lambda + " = " + significant(share, 4) + ", " + fixed(share * 200, 2) + " % of " + Lambda + "/2";
+    if (f.small) {
+        const SmallAntennaFigures &s = *f.small;
+        // The same capacitance read off NEC-2's reactance, beside the
+        // static one: where both models hold they agree within a few per cent.
+        t.capacitance = "Capacitance " + engineering(s.capacitance, "F");
+        if (x < 0)
+            t.capacitance += " (NEC-2's X gives " + engineering(-1 / (2 * Pi * f.frequencyMHz * 1e6 * x), "F") + ")";
+        t.capacitance += ", effective length " + significant(s.effectiveLength * 100, 3) + " cm";
+        t.loading = "Radiation resistance " + engineering(s.radiationResistance, Ohm) + ", loading inductance "
+                    + engineering(s.loadingInductance, "H");
+        t.bandwidth = "Bandwidth once loaded to resonance " + engineering(s.bandwidthHz, "Hz");
+    }
+    t.mesh = meshLine(f.meshSpacingM);
+    t.gain = "Average gain " + fixed(f.averageGain, 3);
+    if (!gainTrusted(f.averageGain))
+        t.gain += " (unreliable: outside " + fixed(GainLow, 2) + "-" + fixed(GainHigh, 2) + ")";
+    return t;
+}
+
+std::string convergenceLine(const char *where, double frequencyMHz, double difference)
+{
+    const double c = std::abs(difference);
+    std::string line = std::string("Convergence ") + where + " " + fixed(frequencyMHz, 3) + " MHz: "
+                       + fixed(c * 100, 2) + " % between the two meshes";
+    if (!(c <= ConvergedBelow))
+        line += " (not converged: above 5 %)";
+    return line;
+}
+
+std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool crossing)
+{
+    if (crossing)
+        return "Resonance at " + fixed(frequencyMHz, 3) + " MHz, R = " + ohms(z.real());
+    return "No resonance in the band; X is closest to 0 at " + fixed(frequencyMHz, 3) + " MHz (X = "
+           + ohms(z.imag()) + ")";
+}
+
+std::string meshLine(double spacingM)
+{
+    return "Mesh spacing " + significant(spacingM * 100, 3) + " cm";
+}
+
+std::string assumptionsSentence()
+{
+    return "Two elements in free space, perfectly conducting, fed across the gap; the model has no ground, "
+           "no conductor losses, no mast, no feed line and no matching network.";
+}
+
+} // namespace electrical

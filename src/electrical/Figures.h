@@ -1,0 +1,76 @@
+#pragma once
+// The lines of text the analysis shows beside its plots, from plain
+// figures: what the window shows and what a screen reader reads are the
+// same strings, and the tests read them without a window.
+
+#include <complex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace electrical {
+
+// The average gain band inside which a lossless free-space model conserves
+// power well enough to trust, and the mesh difference above which a figure
+// is not converged.
+inline constexpr double GainLow = 0.95, GainHigh = 1.05;
+inline constexpr double ConvergedBelow = 0.05;
+
+// Figures of an element far below a half wave, from the static solve.
+struct SmallAntennaFigures {
+    double capacitance;          // F, from the static solve
+    double effectiveLength;      // m
+    double radiationResistance;  // ohms
+    double loadingInductance;    // H
+    double bandwidthHz;
+};
+
+struct FiguresAtFrequency {
+    double frequencyMHz = 0;
+    std::complex<double> z;
+    double referenceOhms = 50;
+    double antennaLengthM = 0; // 2L
+    double averageGain = 0;
+    double meshSpacingM = 0;
+    std::optional<SmallAntennaFigures> small;
+};
+
+struct FigureTexts {
+    std::string impedance;   // "Z = 0.0312 - j4213 Ω at 7.100 MHz"
+    std::string swr;         // "SWR against 50 Ω: > 100"
+    std::string length;      // "2L/λ = 0.01421, 2.84 % of λ/2"
+    std::string capacitance; // "Capacitance 4.90 pF, effective length 15.2 cm"
+    std::string loading;     // radiation resistance and loading inductance
+    std::string bandwidth;
+    std::string mesh;
+    std::string gain;        // marked unreliable outside its band
+};
+// The small antenna's three texts are empty without its figures.
+FigureTexts figureTexts(const FiguresAtFrequency &figures);
+
+// "Convergence at 7.100 MHz: 0.31 % between the two meshes", marked where
+// it is above 5 %.
+std::string convergenceLine(const char *where, double frequencyMHz, double difference);
+
+// Whether an average gain lies inside the band the model is trusted in.
+bool gainTrusted(double averageGain);
+
+// The resonance line: "Resonance at 212.4 MHz, R = 61.2 Ω", or
+// "No resonance in the band; X is closest to 0 at 213.0 MHz (X = 3.1 Ω)".
+std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool crossing);
+
+// "Mesh spacing 2.50 cm": centimetres, the unit the element is drawn in.
+std::string meshLine(double spacingM);
+
+// What the model leaves out, in one sentence.
+std::string assumptionsSentence();
+
+// A value with `digits` significant figures, no exponent for everyday
+// sizes, "." as separator whatever the locale.
+std::string significant(double v, int digits);
+
+// A value with an SI prefix on its unit: engineering(4.9e-12, "F") is
+// "4.90 pF".
+std::string engineering(double v, const std::string &unit, int digits = 3);
+
+} // namespace electrical

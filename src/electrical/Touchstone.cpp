@@ -1,0 +1,189 @@
+#include "Touchstone.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace electrical {
+
+namespace {
+
+// Shortest text that reads back as the same double, whatever the locale.
+std::string number(double v)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return std::string(buffer, end);
+}
+
+std::string fixed(double v, int decimals)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
+    return std::string(buffer, end);
+}
+
+std::string elementLine(const SweepSource &s)
+{
+    return "element D " + fixed(s.dipole.diameterCm, 1) + " cm x L " + fixed(s.dipole.lengthCm, 1)
+           + " cm, two as a dipole, feed " + layoutName(s.dipole.layout) + ", gap "
+           + fixed(s.dipole.gapCm, 2) + " cm";
+}
+
+std::vector<std::string_view> words(std::string_view line)
+{
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        if (i > start)
+            out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+std::string lower(std::string_view w)
+{
+    std::string s(w);
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+double readNumber(std::string_view w, int lineNo)
+{
+    double v = 0;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
+        throw TouchstoneError("Line " + std::to_string(lineNo) + " of the Touchstone file holds \""
+                              + std::string(w) + "\" where a number belongs");
+    return v;
+}
+
+} // namespace
+
+std::complex<double> reflection(std::complex<double> z, double zref)
+{
+    return (z - zref) / (z + zref);
+}
+
+double swr(std::complex<double> z, double zref)
+{
+    // Without resistance nothing is absorbed: everything comes back,
+    // which rounding would otherwise turn into some huge finite ratio.
+    if (!(zref > 0) || !(z.real() > 0))
+        return std::numeric_limits<double>::infinity();
+    const double g = std::abs(reflection(z, zref));
+    if (!(g < 1))
+        return std::numeric_limits<double>::infinity();
+    return (1 + g) / (1 - g);
+}
+
+std::string swrText(double s)
+{
+    if (!(s <= 100))
+        return "> 100";
+    return fixed(s, 2);
+}
+
+std::string layoutName(FeedLayout layout)
+{
+    return layout == FeedLayout::FlaredEnds ? "flared ends" : "wide edges";
+}
+
+std::string touchstone(const SweepSource &source, const std::vector<NecPoint> &points)
+{
+    std::string out;
+    out += "! Feed-point reflection of a dipole, from the Nevik antenna shape designer\n";
+    out += "! " + elementLine(source) + "\n";
+    out += "! free space, perfect conductors; solved with " + source.program + "\n";
+    out += "# MHz S RI R " + number(source.referenceOhms) + "\n";
+    for (const NecPoint &p : points) {
+        const std::complex<double> s = reflection(p.z, source.referenceOhms);
+        out += number(p.frequencyMHz) + ' ' + number(s.real()) + ' ' + number(s.imag()) + '\n';
+    }
+    return out;
+}
+
+std::string sweepCsv(const SweepSource &source, const std::vector<NecPoint> &points)
+{
+    std::string out = "# " + elementLine(source) + "; SWR against " + number(source.referenceOhms)
+                      + " ohms; solved with " + source.program + "\n";
+    out += "Frequency (MHz),R (ohms),X (ohms),|Z| (ohms),SWR,Average gain\n";
+    for (const NecPoint &p : points) {
+        out += number(p.frequencyMHz) + ',' + number(p.z.real()) + ',' + number(p.z.imag()) + ','
+               + number(std::abs(p.z)) + ',' + swrText(swr(p.z, source.referenceOhms)) + ','
+               + number(p.averageGain) + '\n';
+    }
+    return out;
+}
+
+TouchstoneData parseTouchstone(std::string_view text)
+{
+    TouchstoneData data;
+    // The format's own defaults: GHz S MA R 50.
+    double toMHz = 1000;
+    std::string form = "ma";
+    bool optionsSeen = false;
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++lineNo;
+        if (const std::size_t bang = line.find('!'); bang != std::string_view::npos)
+            line = line.substr(0, bang);
+        const std::vector<std::string_view> w = words(line);
+        if (w.empty())
+            continue;
+        if (w[0] == "#") {
+            if (optionsSeen)
+                continue; // later option lines are ignored, as the format says
+            optionsSeen = true;
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                const std::string k = lower(w[i]);
+                if (k == "hz") toMHz = 1e-6;
+                else if (k == "khz") toMHz = 1e-3;
+                else if (k == "mhz") toMHz = 1;
+                else if (k == "ghz") toMHz = 1e3;
+                else if (k == "ri" || k == "ma" || k == "db") form = k;
+                else if (k == "s") {}
+                else if (k == "r" && i + 1 < w.size()) data.referenceOhms = readNumber(w[++i], lineNo);
+                else
+                    throw TouchstoneError("The Touchstone file's option line holds \"" + std::string(w[i])
+                                          + "\", which a one-port S-parameter file does not use");
+            }
+            continue;
+        }
+        if (w.size() != 3)
+            throw TouchstoneError("Line " + std::to_string(lineNo) + " of the Touchstone file has "
+                                  + std::to_string(w.size()) + " numbers; a one-port line has 3");
+        const double f = readNumber(w[0], lineNo);
+        const double a = readNumber(w[1], lineNo);
+        const double b = readNumber(w[2], lineNo);
+        std::complex<double> s;
+        if (form == "ri")
+            s = {a, b};
+        else {
+            const double magnitude = form == "db" ? std::pow(10.0, a / 20) : a;
+            s = std::polar(magnitude, b * std::acos(-1.0) / 180);
+        }
+        if (s == std::complex<double>(1, 0))
+            throw TouchstoneError("Line " + std::to_string(lineNo)
+                                  + " of the Touchstone file has S11 = 1, an open circuit with no impedance");
+        data.frequenciesMHz.push_back(f * toMHz);
+        data.impedances.push_back(data.referenceOhms * (1.0 + s) / (1.0 - s));
+    }
+    if (data.frequenciesMHz.empty())
+        throw TouchstoneError("The Touchstone file holds no data lines");
+    return data;
+}
+
+} // namespace electrical

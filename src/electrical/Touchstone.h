@@ -1,0 +1,62 @@
+#pragma once
+// A sweep's impedances as the files other RF tools read: Touchstone
+// version 1 (one port, S-parameters in real and imaginary parts, as
+// scikit-rf, Qucs and the NEC front ends open it) and a CSV table.
+
+#include "Dipole.h"
+#include "NecOutput.h"
+
+#include <complex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace electrical {
+
+// Voltage standing wave ratio of a load z on a line of impedance zref;
+// infinite where all power is reflected (a pure reactance, or zref <= 0).
+double swr(std::complex<double> z, double zref);
+
+// An SWR as the window and the files show it: two decimals, or "> 100"
+// where the figure is meaningless as a number (the default element at HF
+// has an SWR in the millions, and a pure reactance has none at all).
+std::string swrText(double swr);
+
+// S11 = (z - zref) / (z + zref).
+std::complex<double> reflection(std::complex<double> z, double zref);
+
+// The layout as a reader of the files calls it: "wide edges", "flared ends".
+std::string layoutName(FeedLayout layout);
+
+// What the files say about where the figures came from.
+struct SweepSource {
+    DipoleSpec dipole;
+    double referenceOhms = 50;
+    std::string program; // the solver, for example "nec2c 1.3"
+};
+
+// "# MHz S RI R <ref>" after a "!" comment header naming the element, the
+// layout, the gap and the program; one "f re im" line per point, in the
+// points' order. Lines end with LF.
+std::string touchstone(const SweepSource &source, const std::vector<NecPoint> &points);
+
+// A header line, then frequency in MHz, R, X, |Z|, SWR (text as swrText
+// gives it) and the average power gain, comma-separated, "." decimals.
+std::string sweepCsv(const SweepSource &source, const std::vector<NecPoint> &points);
+
+// A Touchstone v1 one-port file read back: impedances from the S11 column
+// for the file's reference. Accepts the MHz/GHz/kHz/Hz units and the RI, MA
+// and DB forms other programs write. Throws TouchstoneError.
+struct TouchstoneData {
+    double referenceOhms = 50;
+    std::vector<double> frequenciesMHz;
+    std::vector<std::complex<double>> impedances;
+};
+class TouchstoneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+TouchstoneData parseTouchstone(std::string_view text);
+
+} // namespace electrical

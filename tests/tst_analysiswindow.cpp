@@ -1,0 +1,500 @@
+// The analysis window against a stand-in for the solver: what it asks for,
+// what it shows of the reports as they come, how it stops and what it saves.
+
+#include "AnalysisCharts.h"
+#include "AnalysisWindow.h"
+#include "Contour.h"
+#include "DipoleSketch.h"
+#include "Touchstone.h"
+
+#include <QtTest>
+#include <QAccessible>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <memory>
+
+using electrical::NecPoint;
+using Z = std::complex<double>;
+
+namespace {
+
+// Stands in for nec2c: records what was asked and whether it was stopped;
+// the test then reports through the window as a run would.
+struct FakeSolver {
+    QList<AnalysisRequest> requests;
+    int cancels = 0;
+    QString deck = QStringLiteral("CM fake\nCE\nGW 1 1 0 0 0 0 0 0.1 0.001\nGE 0\nEN\n");
+    QString failOnStart; // reported from inside the start, as a missing program is
+
+    AnalysisStarter starter()
+    {
+        return [this](const AnalysisRequest &r, AnalysisWindow &w) -> std::unique_ptr<AnalysisRun> {
+            requests << r;
+            if (!failOnStart.isEmpty())
+                w.runFailed(failOnStart);
+            return std::make_unique<Run>(this);
+        };
+    }
+
+    struct Run : AnalysisRun {
+        explicit Run(FakeSolver *s) : solver(s) {}
+        void cancel() override { ++solver->cancels; }
+        QString deck() const override { return solver->deck; }
+        double meshSpacing() const override { return 0.025; }
+        FakeSolver *solver;
+    };
+};
+
+class TestAnalysisWindow : public AnalysisWindow {
+public:
+    using AnalysisWindow::AnalysisWindow;
+    QStringList errors;
+
+protected:
+    void showErrorBox(const QString &text) override { errors << text; }
+};
+
+std::unique_ptr<TestAnalysisWindow> openWindow(FakeSolver &solver, double D = 15, double L = 30, double f = 7.1)
+{
+    auto w = std::make_unique<TestAnalysisWindow>(D, L, f, nullptr, solver.starter());
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    return w;
+}
+
+// Lets the window's first start run.
+bool started(FakeSolver &solver, int runs = 1)
+{
+    return QTest::qWaitFor([&] { return solver.requests.size() >= runs; }, 3000);
+}
+
+// What a screen reader says an input is: its name, else (a combo box,
+// whose name is its current text on Linux) the label it is labelled by.
+QString heardAs(QWidget *w)
+{
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+    if (!i)
+        return {};
+    for (const auto &[label, relation] : i->relations(QAccessible::Label))
+        return label->text(QAccessible::Name);
+    return i->text(QAccessible::Name);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class tst_AnalysisWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { qputenv("LC_ALL", "C.UTF-8"); }
+    void titleNamesTheElement_data();
+    void titleNamesTheElement();
+    void refusesAnElementWithoutArea_data();
+    void refusesAnElementWithoutArea();
+    void firstRunAsksForTheDefaults();
+    void inputsAreNamedForAScreenReader();
+    void changesRecomputeOnceAfterAPause_data();
+    void changesRecomputeOnceAfterAPause();
+    void figuresAppearAsTheyCome();
+    void sweepIsHeldInFrequencyOrder();
+    void swrPlotLeavesOutWhatIsAbove100();
+    void resonanceIsMarkedOrSaidClosest_data();
+    void resonanceIsMarkedOrSaidClosest();
+    void referenceChangeRereadsWithoutASolve();
+    void escapeAndCancelStopTheRun_data();
+    void escapeAndCancelStopTheRun();
+    void failureIsShownInTheWindow();
+    void savesWhatWasSolved();
+    void failedSaveIsShownInABox();
+    void sketchPutsTheChosenEdgesAtTheGap();
+};
+
+void tst_AnalysisWindow::titleNamesTheElement_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("default element") << 15.0 << 30.0 << "Electrical analysis - 15.0 x 30.0 cm";
+    QTest::newRow("a half rounds up, as the fields show it") << 7.25 << 12.04 << "Electrical analysis - 7.3 x 12.0 cm";
+    QTest::newRow("long element") << 40.0 << 100.0 << "Electrical analysis - 40.0 x 100.0 cm";
+}
+
+void tst_AnalysisWindow::titleNamesTheElement()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(QString, title);
+    FakeSolver solver;
+    QCOMPARE(openWindow(solver, D, L)->windowTitle(), title);
+}
+
+void tst_AnalysisWindow::refusesAnElementWithoutArea_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<double>("f");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Length 0") << 15.0 << 0.0 << 7.1 << "a Length of 0 cm";
+    QTest::newRow("Diameter 0") << 0.0 << 30.0 << 7.1 << "a Diameter of 0 cm";
+    QTest::newRow("Frequency 0") << 15.0 << 30.0 << 0.0 << "Frequency of 0 MHz";
+}
+
+void tst_AnalysisWindow::refusesAnElementWithoutArea()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(double, f);
+    QFETCH(QString, message);
+    FakeSolver solver;
+    try {
+        openWindow(solver, D, L, f);
+        QFAIL("opened");
+    } catch (const std::exception &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+    }
+    QVERIFY(solver.requests.isEmpty());
+}
+
+void tst_AnalysisWindow::firstRunAsksForTheDefaults()
+{
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QCOMPARE(w->feed->itemText(0), QStringLiteral("wide edges"));
+    QCOMPARE(w->feed->itemText(1), QStringLiteral("flared ends"));
+    QVERIFY(started(solver));
+    const AnalysisRequest &r = solver.requests[0];
+    const electrical::Band band = electrical::defaultBand(r.dipole, 7.1);
+    QCOMPARE(r.dipole.layout, electrical::FeedLayout::WideEdges);
+    QCOMPARE(r.dipole.gapCm, 1.0);
+    QCOMPARE(r.dipole.diameterCm, 15.0);
+    QCOMPARE(r.dipole.lengthCm, 30.0);
+    QCOMPARE(r.frequencyMHz, 7.1);
+    QCOMPARE(w->referenceImpedance->value(), 50.0);
+    // The band's figures as its boxes hold them, to their decimals.
+    QCOMPARE(r.band.startMHz, std::round(band.startMHz * 1000) / 1000);
+    QCOMPARE(r.band.stopMHz, std::round(band.stopMHz * 1000) / 1000);
+    QCOMPARE(r.band.points, band.points);
+    QVERIFY(w->cancelButton->isEnabled());
+    QVERIFY(!w->saveTouchstoneButton->isEnabled());
+}
+
+void tst_AnalysisWindow::inputsAreNamedForAScreenReader()
+{
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const struct {
+        QWidget *input;
+        const char *name;
+        Qt::Key mnemonic;
+    } inputs[] = {{w->feed, "Feed", Qt::Key_F}, {w->gap, "gap", Qt::Key_G},
+                  {w->referenceImpedance, "Reference impedance (Z)", Qt::Key_Z}};
+    for (const auto &i : inputs) {
+        QCOMPARE(heardAs(i.input), QString::fromLatin1(i.name));
+        QTest::keyClick(w.get(), i.mnemonic, Qt::AltModifier);
+        QVERIFY2(i.input->hasFocus() || i.input->isAncestorOf(QApplication::focusWidget()), i.name);
+    }
+    // Up and Down switch the layout in the focused combo box.
+    w->feed->setFocus();
+    QTest::keyClick(w->feed, Qt::Key_Down);
+    QCOMPARE(w->feed->currentText(), QStringLiteral("flared ends"));
+    QTest::keyClick(w->feed, Qt::Key_Up);
+    QCOMPARE(w->feed->currentText(), QStringLiteral("wide edges"));
+}
+
+void tst_AnalysisWindow::changesRecomputeOnceAfterAPause_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("feed layout") << "feed";
+    QTest::newRow("gap typed") << "gap";
+    QTest::newRow("band points") << "points";
+}
+
+void tst_AnalysisWindow::changesRecomputeOnceAfterAPause()
+{
+    QFETCH(QString, what);
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    if (what == "feed") {
+        w->feed->setCurrentIndex(1);
+    } else if (what == "gap") {
+        for (double g : {2.0, 2.5, 2.55})
+            w->gap->setValue(g); // as typing "2.55" passes through them
+    } else {
+        w->bandPoints->setValue(40);
+    }
+    QVERIFY(started(solver, 2));
+    QTest::qWait(600);
+    QCOMPARE(solver.requests.size(), 2);
+    QCOMPARE(solver.cancels, 1); // the first run was stopped for the second
+    const AnalysisRequest &r = solver.requests[1];
+    if (what == "feed")
+        QCOMPARE(r.dipole.layout, electrical::FeedLayout::FlaredEnds);
+    else if (what == "gap")
+        QCOMPARE(r.dipole.gapCm, 2.55);
+    else
+        QCOMPARE(r.band.points, 40);
+}
+
+void tst_AnalysisWindow::figuresAppearAsTheyCome()
+{
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    QVERIFY(w->impedanceText->text().contains(QLatin1String("solving")));
+    w->enteredReady({7.1, Z(0.0312, -4213), 0.99});
+    QCOMPARE(w->impedanceText->text(), QString::fromUtf8("Z = 0.03120 - j4213 \u03a9 at 7.100 MHz"));
+    QCOMPARE(w->swrText->text(), QString::fromUtf8("SWR against 50.00 \u03a9: > 100"));
+    QVERIFY2(w->lengthText->text().contains(QLatin1String("2.84 %")), qPrintable(w->lengthText->text()));
+    QCOMPARE(w->gainText->text(), QStringLiteral("Average gain 0.990"));
+    QCOMPARE(w->meshText->text(), QStringLiteral("Mesh spacing 2.50 cm"));
+    w->progressed(3, 100);
+    QCOMPARE(w->progressBar->value(), 3);
+    QCOMPARE(w->progressBar->maximum(), 100);
+    QCOMPARE(w->status->text(), QStringLiteral("Solving: 3 of 100 frequencies"));
+    electrical::Convergence atEntered;
+    atEntered.coarseMHz = atEntered.fineMHz = 7.1;
+    atEntered.difference = 0.08;
+    w->convergenceFound(atEntered);
+    QVERIFY2(w->convergenceText->text().contains(QLatin1String("not converged")), qPrintable(w->convergenceText->text()));
+    QSignalSpy ended(w.get(), &AnalysisWindow::analysisEnded);
+    w->pointReady({7.1, Z(0.0312, -4213), 0.99});
+    w->runFinished();
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!w->cancelButton->isEnabled());
+    QVERIFY(w->saveTouchstoneButton->isEnabled());
+    QVERIFY(w->saveDeckButton->isEnabled());
+}
+
+void tst_AnalysisWindow::sweepIsHeldInFrequencyOrder()
+{
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    // Several processes report in the order they finish.
+    for (double f : {20.0, 2.0, 200.0, 7.0, 2.0})
+        w->pointReady({f, Z(f, -1000 / f), 1.0});
+    QList<double> got;
+    for (const NecPoint &p : w->points())
+        got << p.frequencyMHz;
+    QCOMPARE(got, (QList<double>{2, 7, 20, 200}));
+    const QList<QLineSeries *> series = w->charts->impedanceSeries();
+    // A burst of reports is plotted once, soon after.
+    QCOMPARE(series[0]->count(), 0);
+    QTRY_COMPARE(series[0]->count(), 4);
+    QCOMPARE(series[0]->at(1), QPointF(7, 7));
+    QCOMPARE(series[1]->at(3), QPointF(200, -5));
+}
+
+void tst_AnalysisWindow::swrPlotLeavesOutWhatIsAbove100()
+{
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    // Matched at 10 and 30, a pure reactance between them and at 50.
+    const std::vector<NecPoint> sweep{{10, Z(50, 0), 1}, {20, Z(0, -900), 1}, {30, Z(60, 5), 1},
+                                      {40, Z(55, 0), 1}, {50, Z(1e-3, 3e4), 1}};
+    for (const NecPoint &p : sweep)
+        w->pointReady(p);
+    w->runFinished();
+    const QList<QLineSeries *> runs = w->charts->swrRuns();
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[0]->count(), 1);
+    QCOMPARE(runs[1]->count(), 2);
+    for (QLineSeries *run : runs)
+        for (const QPointF &p : run->points())
+            QVERIFY(p.y() >= 1 && p.y() <= 100);
+}
+
+void tst_AnalysisWindow::resonanceIsMarkedOrSaidClosest_data()
+{
+    QTest::addColumn<bool>("crossing");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("X crosses zero") << true << QString::fromUtf8("Resonance at 212.400 MHz, R = 61.20 \u03a9");
+    QTest::newRow("X keeps its sign")
+        << false << QString::fromUtf8("No resonance in the band; X is closest to 0 at 212.400 MHz (X = 3.100 \u03a9)");
+}
+
+void tst_AnalysisWindow::resonanceIsMarkedOrSaidClosest()
+{
+    QFETCH(bool, crossing);
+    QFETCH(QString, text);
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    w->resonanceFound({crossing, {212.4, Z(61.2, 3.1), 1.0}});
+    QCOMPARE(w->resonanceText->text(), text);
+    QCOMPARE(w->charts->resonanceMarker().has_value(), crossing);
+}
+
+void tst_AnalysisWindow::referenceChangeRereadsWithoutASolve()
+{
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    w->enteredReady({7.1, Z(75, 0), 1.0});
+    w->pointReady({7.1, Z(75, 0), 1.0});
+    w->runFinished();
+    QCOMPARE(w->swrText->text(), QString::fromUtf8("SWR against 50.00 \u03a9: 1.50"));
+    w->referenceImpedance->setValue(75);
+    QCOMPARE(w->swrText->text(), QString::fromUtf8("SWR against 75.00 \u03a9: 1.00"));
+    QTest::qWait(600);
+    QCOMPARE(solver.requests.size(), 1);
+}
+
+void tst_AnalysisWindow::escapeAndCancelStopTheRun_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("Cancel button") << false;
+}
+
+void tst_AnalysisWindow::escapeAndCancelStopTheRun()
+{
+    QFETCH(bool, escape);
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(started(solver));
+    w->pointReady({2, Z(1, -3000), 1.0});
+    QSignalSpy ended(w.get(), &AnalysisWindow::analysisEnded);
+    if (escape) {
+        w->gap->setFocus();
+        QTest::keyClick(w->gap, Qt::Key_Escape);
+    } else {
+        w->cancelButton->click();
+    }
+    QCOMPARE(solver.cancels, 1);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!w->running());
+    QVERIFY(w->status->text().startsWith(QLatin1String("Stopped")));
+    QCOMPARE(w->points().size(), std::size_t(1)); // what was solved stays
+    QVERIFY(w->saveTouchstoneButton->isEnabled());
+}
+
+void tst_AnalysisWindow::failureIsShownInTheWindow()
+{
+    FakeSolver solver;
+    solver.failOnStart = QStringLiteral("nec2c was not found on this system; install the nec2c package");
+    auto w = openWindow(solver);
+    QSignalSpy ended(w.get(), &AnalysisWindow::analysisEnded);
+    QVERIFY(started(solver));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(w->status->text(), QStringLiteral("The analysis failed: nec2c was not found on this system; install "
+                                               "the nec2c package."));
+    QVERIFY(!w->running());
+    QVERIFY(!w->cancelButton->isEnabled());
+    QVERIFY(!w->saveTouchstoneButton->isEnabled());
+    QVERIFY(w->errors.isEmpty()); // in the window, not a box over it
+    QCOMPARE(w->impedanceText->text(), QStringLiteral("Z at 7.100 MHz: not solved"));
+    QVERIFY(w->resonanceText->text().isEmpty());
+}
+
+void tst_AnalysisWindow::savesWhatWasSolved()
+{
+    QTemporaryDir dir;
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    QStringList asked;
+    w->setSaveNameAsker([&](QWidget *, const QStringList &filters, const QString &name) -> std::optional<QString> {
+        asked << filters.first() + QLatin1Char('|') + name;
+        return dir.filePath(QFileInfo(name).fileName());
+    });
+    // The entered frequency is solved apart from the band; the files hold
+    // it in its place among the band's.
+    w->enteredReady({7.1, Z(0.0312, -4213), 0.99});
+    for (const NecPoint &p : std::vector<NecPoint>{{212.4, Z(61.2, 0.5), 1.01}, {2, Z(0.004, -15000), 0.98}})
+        w->pointReady(p);
+    w->runFinished();
+    w->saveTouchstoneButton->click();
+    w->saveCsvButton->click();
+    w->saveDeckButton->click();
+    QVERIFY2(w->errors.isEmpty(), qPrintable(w->errors.join('\n')));
+    QCOMPARE(asked, (QStringList{"Touchstone files (*.s1p)|Nevik dipole 15 x 30, wide edges, gap 1.s1p",
+                                 "CSV tables (*.csv)|" + dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.csv"),
+                                 "NEC-2 decks (*.nec)|" + dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.nec")}));
+    const electrical::TouchstoneData back = electrical::parseTouchstone(
+        readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.s1p")).toStdString());
+    QCOMPARE(back.frequenciesMHz, (std::vector<double>{2, 7.1, 212.4}));
+    QVERIFY(std::abs(back.impedances[2] - Z(61.2, 0.5)) < 1e-9);
+    QVERIFY(readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.csv")).contains("\n7.1,0.0312,-4213,"));
+    QCOMPARE(readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.nec")), solver.deck.toUtf8());
+}
+
+void tst_AnalysisWindow::failedSaveIsShownInABox()
+{
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    w->setSaveNameAsker([](QWidget *, const QStringList &, const QString &) -> std::optional<QString> {
+        return QStringLiteral("/nonexistent-folder/sweep.s1p");
+    });
+    w->pointReady({7.1, Z(1, -4213), 0.99});
+    w->runFinished();
+    w->saveTouchstoneButton->click();
+    QCOMPARE(w->errors.size(), 1);
+    QVERIFY2(w->errors[0].startsWith(QLatin1String("Cannot create file \"/nonexistent-folder/sweep.s1p\".")),
+             qPrintable(w->errors[0]));
+}
+
+void tst_AnalysisWindow::sketchPutsTheChosenEdgesAtTheGap()
+{
+    DipoleSketch sketch;
+    sketch.setElement(nevik::ThinnedContour(15, 30, 0.05), 30);
+    const QRect area(0, 0, 400, 140);
+    // Filled height of the right-hand element a quarter of its length out
+    // from the gap: near the straight x = 0 edge it is nearly the full
+    // diameter, near the far end the taper has narrowed it to a waist.
+    const auto filledAt = [&](electrical::FeedLayout layout, QPoint *feed) {
+        sketch.setDipole({15, 30, 1.0, layout});
+        QImage image(area.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        sketch.render(painter, area);
+        painter.end();
+        int column = -1, feedRow = -1;
+        for (int x = 200; x < 400 && column < 0; ++x) // the gap's right edge, then a quarter on
+            for (int y = 0; y < image.height(); ++y)
+                if (qBlue(image.pixel(x, y)) > 150 && qRed(image.pixel(x, y)) < 230) {
+                    column = x + (400 - 16 - x) / 4;
+                    break;
+                }
+        for (int y = 0; y < image.height(); ++y)
+            if (qRed(image.pixel(200, y)) > 180 && qGreen(image.pixel(200, y)) < 60)
+                feedRow = y;
+        *feed = {200, feedRow};
+        int filled = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb c = image.pixel(column, y);
+            filled += qBlue(c) > 150 && qRed(c) < 230 && qGreen(c) < 230;
+        }
+        return filled;
+    };
+    QPoint wideFeed, flaredFeed;
+    const int wide = filledAt(electrical::FeedLayout::WideEdges, &wideFeed);
+    const int flared = filledAt(electrical::FeedLayout::FlaredEnds, &flaredFeed);
+    QVERIFY2(wide > 2 * flared, qPrintable(QStringLiteral("%1 against %2").arg(wide).arg(flared)));
+    QVERIFY2(wideFeed.y() > 20 && wideFeed.y() < 120, "the feed is marked on the centre line");
+    QCOMPARE(flaredFeed, wideFeed);
+    QVERIFY(sketch.accessibleDescription().contains(QLatin1String("flared ends")));
+}
+
+QTEST_MAIN(tst_AnalysisWindow)
+#include "tst_analysiswindow.moc"

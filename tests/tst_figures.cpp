@@ -1,0 +1,127 @@
+// The figures' texts: numbers to their significant figures whatever the
+// locale, SI prefixes, and the marks that say a figure is not to be trusted.
+
+#include "Figures.h"
+
+#include <QtTest>
+
+#include <clocale>
+
+using Z = std::complex<double>;
+
+namespace {
+QString q(const std::string &s) { return QString::fromStdString(s); }
+}
+
+class tst_Figures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // A comma locale, as the program runs under after Qt's setlocale.
+        qputenv("LC_ALL", "de_DE.UTF-8");
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+    }
+    void significantFigures_data();
+    void significantFigures();
+    void prefixes_data();
+    void prefixes();
+    void trustMarks_data();
+    void trustMarks();
+    void smallAntennaLines();
+};
+
+void tst_Figures::significantFigures_data()
+{
+    QTest::addColumn<double>("v");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("want");
+    QTest::newRow("kilo-ohm reactance") << -4213.4 << 4 << "-4213";
+    QTest::newRow("hundredths of an ohm") << 0.021792 << 4 << "0.02179";
+    QTest::newRow("rounding up adds a digit before the point") << 9.9996 << 4 << "10.00";
+    QTest::newRow("rounding up to a whole power") << 0.099996 << 3 << "0.100";
+    QTest::newRow("zero") << 0.0 << 4 << "0";
+    QTest::newRow("very small goes to exponent") << 1.5e-7 << 3 << "1.50e-07";
+    QTest::newRow("very large goes to exponent") << 3.2e12 << 2 << "3.2e+12";
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 3 << "infinite";
+}
+
+void tst_Figures::significantFigures()
+{
+    QFETCH(double, v);
+    QFETCH(int, digits);
+    QFETCH(QString, want);
+    QCOMPARE(q(electrical::significant(v, digits)), want);
+}
+
+void tst_Figures::prefixes_data()
+{
+    QTest::addColumn<double>("v");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("want");
+    QTest::newRow("picofarads") << 6.3439e-12 << "F" << "6.34 pF";
+    QTest::newRow("microhenries") << 79.2e-6 << "H" << QString::fromUtf8("79.2 \u00b5H");
+    QTest::newRow("milliohms") << 0.0226 << "\u03a9" << QString::fromUtf8("22.6 m\u03a9");
+    QTest::newRow("hertz") << 45.5 << "Hz" << "45.5 Hz";
+    QTest::newRow("just under a kilo rounds into it") << 999.96 << "Hz" << "1.00 kHz";
+    QTest::newRow("megahertz") << 2.1251e6 << "Hz" << "2.13 MHz";
+    QTest::newRow("a tie rounds to even") << 2.125e6 << "Hz" << "2.12 MHz";
+}
+
+void tst_Figures::prefixes()
+{
+    QFETCH(double, v);
+    QFETCH(QString, unit);
+    QFETCH(QString, want);
+    QCOMPARE(q(electrical::engineering(v, unit.toStdString())), want);
+}
+
+void tst_Figures::trustMarks_data()
+{
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<bool>("gainMarked");
+    QTest::addColumn<double>("difference");
+    QTest::addColumn<bool>("convergenceMarked");
+    QTest::newRow("both trusted") << 0.989 << false << 0.012 << false;
+    QTest::newRow("band edges count as inside") << 1.05 << false << 0.05 << false;
+    QTest::newRow("equal-area radius gain") << 0.59 << true << 0.02 << false;
+    QTest::newRow("gain overshoot") << 1.19 << true << 0.2 << true;
+    QTest::newRow("difference given signed") << 1.0 << false << -0.08 << true;
+}
+
+void tst_Figures::trustMarks()
+{
+    QFETCH(double, gain);
+    QFETCH(bool, gainMarked);
+    QFETCH(double, difference);
+    QFETCH(bool, convergenceMarked);
+    electrical::FiguresAtFrequency f;
+    f.frequencyMHz = 7.1;
+    f.z = Z(0.02, -3300);
+    f.averageGain = gain;
+    const QString gainText = q(electrical::figureTexts(f).gain);
+    QCOMPARE(gainText.contains(QLatin1String("unreliable: outside 0.95-1.05")), gainMarked);
+    const QString c = q(electrical::convergenceLine("at", 7.1, difference));
+    QCOMPARE(c.contains(QLatin1String("not converged: above 5 %")), convergenceMarked);
+    QVERIFY2(c.startsWith(QLatin1String("Convergence at 7.100 MHz: ")), qPrintable(c));
+}
+
+void tst_Figures::smallAntennaLines()
+{
+    electrical::FiguresAtFrequency f;
+    f.frequencyMHz = 7.1;
+    f.z = Z(0.0218, -3348);
+    f.antennaLengthM = 0.6;
+    f.averageGain = 0.99;
+    QVERIFY(electrical::figureTexts(f).capacitance.empty());
+    f.small = electrical::SmallAntennaFigures{6.3439e-12, 0.2261, 0.0226, 79.2e-6, 45.5};
+    const electrical::FigureTexts t = electrical::figureTexts(f);
+    // X = -1/(2 pi f C): -3348 ohms at 7.1 MHz is 6.70 pF.
+    QCOMPARE(q(t.capacitance), QStringLiteral("Capacitance 6.34 pF (NEC-2's X gives 6.70 pF), effective length 22.6 cm"));
+    QCOMPARE(q(t.length), QString::fromUtf8("2L/\u03bb = 0.01421, 2.84 % of \u03bb/2"));
+    QCOMPARE(q(t.impedance), QString::fromUtf8("Z = 0.02180 - j3348 \u03a9 at 7.100 MHz"));
+}
+
+QTEST_APPLESS_MAIN(tst_Figures)
+#include "tst_figures.moc"
