@@ -180,6 +180,33 @@ void tst_Contour::thinsToThePlainWaysVertices_data()
     QTest::newRow("coarse tolerance, few vertices") << 15.0 << 30.0 << 0.1;
     QTest::newRow("tolerance above the Diameter: ends and corners") << 15.0 << 30.0 << 100.0;
     QTest::newRow("tolerance below zero keeps every vertex") << 15.0 << 30.0 << -1.0;
+
+    // Where the sampling bound ends the run a sample before, at or after
+    // the meeting point, whichever decides the end point.
+    QTest::newRow("meeting point a sample past the bound") << 0.8148824 << 30.4 << t;
+    QTest::newRow("meeting point at the bound") << 0.81688242846357857 << 30.4 << t;
+    QTest::newRow("meeting point a sample before the bound") << 0.8188824 << 30.4 << t;
+    QTest::newRow("Length 1000.3, meeting point at the bound") << 0.600282791753217 << 1000.3 << t;
+    QTest::newRow("short element, meeting point at the bound") << 1.0793585489668396 << 2.4 << t;
+    // The smallest and largest elements whose taper is thinned on its own
+    // samples, and those just beyond, which thin the whole path.
+    QTest::newRow("Diameter 1e-6") << 1e-6 << 30.0 << t;
+    QTest::newRow("Diameter just below 1e-6") << 0.99e-6 << 30.0 << t;
+    QTest::newRow("Diameter 1e-6, tolerance 0") << 1e-6 << 3.0 << 0.0;
+    QTest::newRow("Diameter 2e6") << 2e6 << 30.0 << t;
+    QTest::newRow("Diameter just above 2e6") << 2.01e6 << 30.0 << t;
+    QTest::newRow("Length 1") << 15.0 << 1.0 << t;
+    QTest::newRow("Length just below 1") << 15.0 << 0.99 << t;
+    QTest::newRow("Length 3000, thin element") << 0.5 << 3000.0 << t;
+    QTest::newRow("Length 1000, tolerance 0") << 15.0 << 1000.0 << 0.0;
+    QTest::newRow("Length 1000, tolerance a thousandth of a micron") << 15.0 << 1000.0 << 1e-7;
+    QTest::newRow("Length 1000, coarse tolerance") << 15.0 << 1000.0 << 0.1;
+    for (const double D : {0.3, 4.7, 15.0, 61.0, 333.3}) {
+        for (const double L : {1.7, 12.5, 30.0, 97.3, 420.0}) {
+            QTest::addRow("D %g L %g", D, L) << D << L << t;
+            QTest::addRow("D %g L %g, fine tolerance", D, L) << D << L << 1e-6;
+        }
+    }
 }
 
 // Bit for bit the vertices the plain Douglas-Peucker keeps, where a few
