@@ -1,5 +1,7 @@
 #include "Contour.h"
+#include "OutlineStream.h"
 #include "PlainThinning.h"
+#include "SampleGrid.h"
 
 #include <QtTest>
 
@@ -75,6 +77,7 @@ private slots:
     void fullContourIsTheDrawnOutline();
     void thinsToThePlainWaysVertices_data();
     void thinsToThePlainWaysVertices();
+    void sampleGridIsTheSteppedSamples();
     void noContour_data();
     void noContour();
     void checkPassesWhatHasAContour_data() { thinnedStaysOnTheDrawnOutline_data(); }
@@ -236,6 +239,25 @@ void tst_Contour::thinsToThePlainWaysVertices()
     }
     if (tolerance < 0)
         QCOMPARE(thinned, nevik::FullContour(D, L));
+}
+
+// The grid's samples are one fixed sequence for every element, so checking
+// each of them against the path's own stepping covers every run there is.
+void tst_Contour::sampleGridIsTheSteppedSamples()
+{
+    const nevik::SampleGrid grid;
+    QVERIFY(grid.size() > 1000 * nevik::SampleGrid::Reach);
+    double x = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const double found = grid[i];
+        if (std::memcmp(&found, &x, sizeof x) != 0)
+            QFAIL(qPrintable(QStringLiteral("sample %1: %2, stepping gives %3")
+                                 .arg(i)
+                                 .arg(found, 0, 'g', 17)
+                                 .arg(x, 0, 'g', 17)));
+        x = nevik::detail::nextSample(x);
+    }
+    QVERIFY(grid[grid.size() - 1] >= nevik::SampleGrid::Reach);
 }
 
 void tst_Contour::noContour_data()

@@ -49,9 +49,6 @@ namespace nevik {
 
 namespace {
 
-constexpr double Unit = 0x1p-53;
-constexpr Extended SampleWidth = 0.001L;
-
 // A span with at most this many inner points is measured point by point.
 constexpr std::size_t PlainSpan = 48;
 
@@ -72,7 +69,6 @@ bool SampledTaper::sample(Extended D, Extended L)
     m_radius = toDouble(m_R);
     m_length = toDouble(L);
     m_bound = static_cast<Extended>(Round(L));
-    m_x.assign(1, 0.0);
     if (detail::runCannotFit(m_R, L, MaxContourRunPoints) || !(taperAt(0) == m_radius) || !drawn(0))
         return false;
 
@@ -87,8 +83,7 @@ bool SampledTaper::sample(Extended D, Extended L)
         else
             high = mid;
     }
-    const auto guess = std::max<std::size_t>(1, std::size_t(low / SampleWidth));
-    m_x.reserve(guess + 64);
+    const std::size_t guess = std::max<std::size_t>(1, m_x.near(double(low)));
 
     const auto inRun = [this](std::size_t i) { return exists(i) && drawn(i); };
     std::size_t yes = 0; // a sample of the run
@@ -121,25 +116,16 @@ bool SampledTaper::sample(Extended D, Extended L)
         (inRun(mid) ? yes : no) = mid;
     }
     m_size = no;
-    if (m_size > MaxContourRunPoints)
-        return false;
-    m_x.resize(m_size);
-    m_y.reset(new double[m_size]);
-    m_known.assign(m_size, false);
-    return true;
+    return m_size <= MaxContourRunPoints;
 }
 
-bool SampledTaper::exists(std::size_t i)
+// The grid reaches past every bound in range.
+bool SampledTaper::exists(std::size_t i) const
 {
-    while (m_x.size() <= i) {
-        if (m_x.size() > 1 && !(m_bound > m_x.back()))
-            return false;
-        m_x.push_back(detail::nextSample(m_x.back()));
-    }
-    return i == 0 || m_bound > m_x[i];
+    return i == 0 || (i < m_x.size() && m_bound > m_x[i]);
 }
 
-bool SampledTaper::drawn(std::size_t i)
+bool SampledTaper::drawn(std::size_t i) const
 {
     return detail::chamfer(m_x[i], m_L, m_R) < taperAt(i);
 }
@@ -149,13 +135,9 @@ double SampledTaper::taperAt(std::size_t i) const
     return detail::taper(m_R, m_x[i], m_L);
 }
 
-Point SampledTaper::at(std::size_t i)
+Point SampledTaper::at(std::size_t i) const
 {
-    if (!m_known[i]) {
-        m_y[i] = taperAt(i);
-        m_known[i] = true;
-    }
-    return {m_x[i], m_y[i]};
+    return {m_x[i], taperAt(i)};
 }
 
 // Where the taper's slope, -R k sin(k x), is the chord's: the peak of the
@@ -164,10 +146,7 @@ std::size_t SampledTaper::peakNear(std::size_t first, std::size_t last, double s
 {
     const double k = 1.5707963267948966 / m_length;
     const double s = std::clamp(-slope / (double(m_R) * k), 0.0, 1.0);
-    const double x = std::asin(s) / k;
-    const auto it = std::lower_bound(m_x.begin() + std::ptrdiff_t(first) + 1,
-                                     m_x.begin() + std::ptrdiff_t(last) - 1, x);
-    return std::size_t(it - m_x.begin());
+    return std::clamp(m_x.near(std::asin(s) / k), first + 1, last - 1);
 }
 
 // The inner point furthest from the chord by SegmentDistance, the first of
@@ -194,7 +173,7 @@ std::size_t SampledTaper::peakNear(std::size_t first, std::size_t last, double s
 // every x < x_lo. Each sample i < lo then has c_i <= max(g(x_lo), G0) + E
 // < c_m: strictly below, so none is chosen, not even as the first of
 // equals. The same holds mirrored beyond hi.
-std::pair<std::size_t, double> SampledTaper::furthest(std::size_t first, std::size_t last)
+std::pair<std::size_t, double> SampledTaper::furthest(std::size_t first, std::size_t last) const
 {
     const Point a = at(first);
     const Point b = at(last);
@@ -253,28 +232,29 @@ std::pair<std::size_t, double> SampledTaper::furthest(std::size_t first, std::si
 std::vector<Point> SampledTaper::thin(double tolerance, const std::function<void(double)> &progress)
 {
     const std::size_t n = m_size;
-    std::vector<bool> keep(n, false);
-    keep.front() = keep.back() = true;
+    std::vector<std::size_t> keep{0};
+    if (n > 1)
+        keep.push_back(n - 1);
     std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
     std::size_t settled = 0;
     while (!spans.empty()) {
         const auto [first, last] = spans.back();
         spans.pop_back();
-        const auto [at, worst] = furthest(first, last);
+        const auto [chosen, worst] = furthest(first, last);
         if (worst > tolerance) {
-            keep[at] = true;
-            spans.emplace_back(first, at);
-            spans.emplace_back(at, last);
+            keep.push_back(chosen);
+            spans.emplace_back(first, chosen);
+            spans.emplace_back(chosen, last);
         } else if (progress) {
             settled += last - first;
             progress(n > 1 ? double(settled) / double(n - 1) : 1.0);
         }
     }
+    std::sort(keep.begin(), keep.end());
     std::vector<Point> kept;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (keep[i])
-            kept.push_back(this->at(i));
-    }
+    kept.reserve(keep.size());
+    for (const std::size_t i : keep)
+        kept.push_back(at(i));
     return kept;
 }
 

@@ -8,10 +8,11 @@
 // bit for bit.
 
 #include "Outline.h"
+#include "SampleGrid.h"
 
 #include <cstddef>
 #include <functional>
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace nevik {
@@ -32,12 +33,12 @@ public:
     Point lowerCorner() const { return {m_length, -m_radius}; }
 
 private:
-    bool exists(std::size_t i);
-    bool drawn(std::size_t i);
+    bool exists(std::size_t i) const;
+    bool drawn(std::size_t i) const;
     double taperAt(std::size_t i) const;
-    Point at(std::size_t i);
+    Point at(std::size_t i) const;
     std::size_t peakNear(std::size_t first, std::size_t last, double slope) const;
-    std::pair<std::size_t, double> furthest(std::size_t first, std::size_t last);
+    std::pair<std::size_t, double> furthest(std::size_t first, std::size_t last) const;
 
     Extended m_R = 0;
     Extended m_L = 0;
@@ -45,9 +46,7 @@ private:
     double m_radius = 0;
     double m_length = 0;
     std::size_t m_size = 0; // the run's samples
-    std::vector<double> m_x;
-    std::unique_ptr<double[]> m_y;
-    std::vector<bool> m_known;
+    SampleGrid m_x;
 };
 
 } // namespace nevik
