@@ -2,6 +2,8 @@
 #include "OutlineStream.h"
 #include "PlainThinning.h"
 #include "SampleGrid.h"
+#include "TaperThinning.h"
+#include "Thinning.h"
 
 #include <QtTest>
 
@@ -78,6 +80,8 @@ private slots:
     void thinsToThePlainWaysVertices_data();
     void thinsToThePlainWaysVertices();
     void sampleGridIsTheSteppedSamples();
+    void sampledTaperThinsAsTheWholeRun_data();
+    void sampledTaperThinsAsTheWholeRun();
     void noContour_data();
     void noContour();
     void checkPassesWhatHasAContour_data() { thinnedStaysOnTheDrawnOutline_data(); }
@@ -258,6 +262,51 @@ void tst_Contour::sampleGridIsTheSteppedSamples()
         x = nevik::detail::nextSample(x);
     }
     QVERIFY(grid[grid.size() - 1] >= nevik::SampleGrid::Reach);
+}
+
+void tst_Contour::sampledTaperThinsAsTheWholeRun_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<double>("tolerance");
+    QTest::newRow("default element, no tolerance") << 15.0 << 30.0 << 0.0;
+    QTest::newRow("default element, a thousandth of a micron") << 15.0 << 30.0 << 1e-7;
+    QTest::newRow("Diameter 1e-6, no tolerance") << 1e-6 << 3.0 << 0.0;
+    QTest::newRow("Diameter 1e-6, tolerance near its rounding") << 1e-6 << 20.0 << 1e-15;
+    QTest::newRow("Diameter 2e6, fine tolerance") << 2e6 << 30.0 << 1e-9;
+    QTest::newRow("Diameter far above the Length, no tolerance") << 1e6 << 2.0 << 0.0;
+    QTest::newRow("Length 1, no tolerance") << 15.0 << 1.0 << 0.0;
+    QTest::newRow("Length 1000, fine tolerance") << 15.0 << 1000.0 << 1e-6;
+    QTest::newRow("Length 5000, the longest") << 15.0 << 5000.0 << nevik::ContourTolerance;
+    QTest::newRow("Length 5000, thin element") << 0.1 << 5000.0 << nevik::ContourTolerance;
+}
+
+// Thinned on demand, the run keeps the whole run's vertices, and reports
+// its progress at the same points, for any tolerance, also those for which
+// the exports would rather compute the whole path.
+void tst_Contour::sampledTaperThinsAsTheWholeRun()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(double, tolerance);
+    const nevik::Path path = nevik::OutlinePath(D, L);
+    std::vector<Point> run;
+    for (std::size_t i = 0; i < path.size() && (i == 0 || path[i].kind == nevik::StepKind::LineTo); ++i)
+        plain::appendDistinct(run, path[i].point);
+    const std::vector<Point> expected = plain::simplify(run, tolerance);
+    std::vector<double> expectedProgress;
+    nevik::ThinRun({run.data(), run.size(), run.front()}, tolerance,
+                   [&](double done) { expectedProgress.push_back(done); });
+
+    nevik::SampledTaper taper;
+    QVERIFY(taper.sample(D, L));
+    std::vector<double> progress;
+    const std::vector<Point> thinned = taper.thin(tolerance, [&](double done) { progress.push_back(done); });
+    QCOMPARE(thinned.size(), expected.size());
+    QVERIFY(std::memcmp(thinned.data(), expected.data(), thinned.size() * sizeof(Point)) == 0);
+    QCOMPARE(progress, expectedProgress);
+    QCOMPARE(taper.upperCorner(), path[path.size() - 3].point);
+    QCOMPARE(taper.lowerCorner(), path[path.size() - 2].point);
 }
 
 void tst_Contour::noContour_data()

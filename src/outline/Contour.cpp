@@ -181,7 +181,7 @@ std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance, cons
     // only the samples it needs, and the same vertices come out.
     if (tolerance >= 0) {
         SampledTaper taper;
-        if (taper.sample(D, L)) {
+        if (taper.sample(D, L) && taper.pays(tolerance)) {
             report(0.5);
             const std::vector<Point> upper = taper.thin(tolerance, thinning);
             return assemble({upper.data(), upper.size(), upper.front()}, taper.upperCorner(),

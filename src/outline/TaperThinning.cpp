@@ -119,6 +119,16 @@ bool SampledTaper::sample(Extended D, Extended L)
     return m_size <= MaxContourRunPoints;
 }
 
+// Douglas-Peucker keeps about one vertex per sqrt(8 tolerance / |Y''|) cm,
+// and |Y''| <= R k^2; each vertex costs a few dozen tapers here, where the
+// whole path costs one per sample, a thousand per cm.
+bool SampledTaper::pays(double tolerance) const
+{
+    const double k = 1.5707963267948966 / m_length;
+    const double verticesPerCm = k * std::sqrt(m_radius / (8 * tolerance));
+    return verticesPerCm * 32 < 1000;
+}
+
 // The grid reaches past every bound in range.
 bool SampledTaper::exists(std::size_t i) const
 {

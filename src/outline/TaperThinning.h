@@ -25,6 +25,10 @@ public:
     // would refuse); the caller then thins the full path.
     bool sample(Extended D, Extended L);
 
+    // Whether thinning the sampled run is quicker than computing the whole
+    // path and thinning that: only for tolerances that keep few vertices.
+    bool pays(double tolerance) const;
+
     // ThinRun(the run, tolerance, progress), progress called as ThinRun
     // calls it. tolerance >= 0.
     std::vector<Point> thin(double tolerance, const std::function<void(double)> &progress);
