@@ -67,7 +67,21 @@ void BM_ThinnedContour_Length(benchmark::State &state)
         benchmark::DoNotOptimize(n = nevik::ThinnedContour(15, double(state.range(0))).size());
     state.counters["vertices"] = double(n);
 }
-BENCHMARK(BM_ThinnedContour_Length)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThinnedContour_Length)->Arg(30)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The way the contour was thinned before it was thinned on demand: every
+// sample of the path computed, then the run thinned.
+void BM_ThinnedContour_WholePath(benchmark::State &state)
+{
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const nevik::Path path = nevik::OutlinePath(15, double(state.range(0)), nevik::MaxContourRunPoints);
+        const std::vector<nevik::Point> &run = path.upperRun();
+        benchmark::DoNotOptimize(n = nevik::ThinRun({run.data(), run.size(), run.front()}, nevik::ContourTolerance).size());
+    }
+    state.counters["run vertices"] = double(n);
+}
+BENCHMARK(BM_ThinnedContour_WholePath)->Arg(30)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The thinning alone, on one run of a path computed once: the plain
 // Douglas-Peucker over it and the exports' own.

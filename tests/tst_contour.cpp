@@ -1,5 +1,9 @@
 #include "Contour.h"
+#include "OutlineStream.h"
 #include "PlainThinning.h"
+#include "SampleGrid.h"
+#include "TaperThinning.h"
+#include "Thinning.h"
 
 #include <QtTest>
 
@@ -75,6 +79,9 @@ private slots:
     void fullContourIsTheDrawnOutline();
     void thinsToThePlainWaysVertices_data();
     void thinsToThePlainWaysVertices();
+    void sampleGridIsTheSteppedSamples();
+    void sampledTaperThinsAsTheWholeRun_data();
+    void sampledTaperThinsAsTheWholeRun();
     void noContour_data();
     void noContour();
     void checkPassesWhatHasAContour_data() { thinnedStaysOnTheDrawnOutline_data(); }
@@ -180,6 +187,33 @@ void tst_Contour::thinsToThePlainWaysVertices_data()
     QTest::newRow("coarse tolerance, few vertices") << 15.0 << 30.0 << 0.1;
     QTest::newRow("tolerance above the Diameter: ends and corners") << 15.0 << 30.0 << 100.0;
     QTest::newRow("tolerance below zero keeps every vertex") << 15.0 << 30.0 << -1.0;
+
+    // Where the sampling bound ends the run a sample before, at or after
+    // the meeting point, whichever decides the end point.
+    QTest::newRow("meeting point a sample past the bound") << 0.8148824 << 30.4 << t;
+    QTest::newRow("meeting point at the bound") << 0.81688242846357857 << 30.4 << t;
+    QTest::newRow("meeting point a sample before the bound") << 0.8188824 << 30.4 << t;
+    QTest::newRow("Length 1000.3, meeting point at the bound") << 0.600282791753217 << 1000.3 << t;
+    QTest::newRow("short element, meeting point at the bound") << 1.0793585489668396 << 2.4 << t;
+    // The smallest and largest elements whose taper is thinned on its own
+    // samples, and those just beyond, which thin the whole path.
+    QTest::newRow("Diameter 1e-6") << 1e-6 << 30.0 << t;
+    QTest::newRow("Diameter just below 1e-6") << 0.99e-6 << 30.0 << t;
+    QTest::newRow("Diameter 1e-6, tolerance 0") << 1e-6 << 3.0 << 0.0;
+    QTest::newRow("Diameter 2e6") << 2e6 << 30.0 << t;
+    QTest::newRow("Diameter just above 2e6") << 2.01e6 << 30.0 << t;
+    QTest::newRow("Length 1") << 15.0 << 1.0 << t;
+    QTest::newRow("Length just below 1") << 15.0 << 0.99 << t;
+    QTest::newRow("Length 3000, thin element") << 0.5 << 3000.0 << t;
+    QTest::newRow("Length 1000, tolerance 0") << 15.0 << 1000.0 << 0.0;
+    QTest::newRow("Length 1000, tolerance a thousandth of a micron") << 15.0 << 1000.0 << 1e-7;
+    QTest::newRow("Length 1000, coarse tolerance") << 15.0 << 1000.0 << 0.1;
+    for (const double D : {0.3, 4.7, 15.0, 61.0, 333.3}) {
+        for (const double L : {1.7, 12.5, 30.0, 97.3, 420.0}) {
+            QTest::addRow("D %g L %g", D, L) << D << L << t;
+            QTest::addRow("D %g L %g, fine tolerance", D, L) << D << L << 1e-6;
+        }
+    }
 }
 
 // Bit for bit the vertices the plain Douglas-Peucker keeps, where a few
@@ -209,6 +243,70 @@ void tst_Contour::thinsToThePlainWaysVertices()
     }
     if (tolerance < 0)
         QCOMPARE(thinned, nevik::FullContour(D, L));
+}
+
+// The grid's samples are one fixed sequence for every element, so checking
+// each of them against the path's own stepping covers every run there is.
+void tst_Contour::sampleGridIsTheSteppedSamples()
+{
+    const nevik::SampleGrid grid;
+    QVERIFY(grid.size() > 1000 * nevik::SampleGrid::Reach);
+    double x = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const double found = grid[i];
+        if (std::memcmp(&found, &x, sizeof x) != 0)
+            QFAIL(qPrintable(QStringLiteral("sample %1: %2, stepping gives %3")
+                                 .arg(i)
+                                 .arg(found, 0, 'g', 17)
+                                 .arg(x, 0, 'g', 17)));
+        x = nevik::detail::nextSample(x);
+    }
+    QVERIFY(grid[grid.size() - 1] >= nevik::SampleGrid::Reach);
+}
+
+void tst_Contour::sampledTaperThinsAsTheWholeRun_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<double>("tolerance");
+    QTest::newRow("default element, no tolerance") << 15.0 << 30.0 << 0.0;
+    QTest::newRow("default element, a thousandth of a micron") << 15.0 << 30.0 << 1e-7;
+    QTest::newRow("Diameter 1e-6, no tolerance") << 1e-6 << 3.0 << 0.0;
+    QTest::newRow("Diameter 1e-6, tolerance near its rounding") << 1e-6 << 20.0 << 1e-15;
+    QTest::newRow("Diameter 2e6, fine tolerance") << 2e6 << 30.0 << 1e-9;
+    QTest::newRow("Diameter far above the Length, no tolerance") << 1e6 << 2.0 << 0.0;
+    QTest::newRow("Length 1, no tolerance") << 15.0 << 1.0 << 0.0;
+    QTest::newRow("Length 1000, fine tolerance") << 15.0 << 1000.0 << 1e-6;
+    QTest::newRow("Length 5000, the longest") << 15.0 << 5000.0 << nevik::ContourTolerance;
+    QTest::newRow("Length 5000, thin element") << 0.1 << 5000.0 << nevik::ContourTolerance;
+}
+
+// Thinned on demand, the run keeps the whole run's vertices, and reports
+// its progress at the same points, for any tolerance, also those for which
+// the exports would rather compute the whole path.
+void tst_Contour::sampledTaperThinsAsTheWholeRun()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(double, tolerance);
+    const nevik::Path path = nevik::OutlinePath(D, L);
+    std::vector<Point> run;
+    for (std::size_t i = 0; i < path.size() && (i == 0 || path[i].kind == nevik::StepKind::LineTo); ++i)
+        plain::appendDistinct(run, path[i].point);
+    const std::vector<Point> expected = plain::simplify(run, tolerance);
+    std::vector<double> expectedProgress;
+    nevik::ThinRun({run.data(), run.size(), run.front()}, tolerance,
+                   [&](double done) { expectedProgress.push_back(done); });
+
+    nevik::SampledTaper taper;
+    QVERIFY(taper.sample(D, L));
+    std::vector<double> progress;
+    const std::vector<Point> thinned = taper.thin(tolerance, [&](double done) { progress.push_back(done); });
+    QCOMPARE(thinned.size(), expected.size());
+    QVERIFY(std::memcmp(thinned.data(), expected.data(), thinned.size() * sizeof(Point)) == 0);
+    QCOMPARE(progress, expectedProgress);
+    QCOMPARE(taper.upperCorner(), path[path.size() - 3].point);
+    QCOMPARE(taper.lowerCorner(), path[path.size() - 2].point);
 }
 
 void tst_Contour::noContour_data()

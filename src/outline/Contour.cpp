@@ -1,6 +1,7 @@
 #include "Contour.h"
 
 #include "OutlineStream.h"
+#include "TaperThinning.h"
 #include "Thinning.h"
 
 #include <charconv>
@@ -175,10 +176,22 @@ std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance, cons
             progress(done);
     };
     report(0);
+    const auto thinning = [&](double done) { report(0.5 + done / 2); };
+    // Where the taper's shape is known well enough, the thinning computes
+    // only the samples it needs, and the same vertices come out.
+    if (tolerance >= 0) {
+        SampledTaper taper;
+        if (taper.sample(D, L) && taper.pays(tolerance)) {
+            report(0.5);
+            const std::vector<Point> upper = taper.thin(tolerance, thinning);
+            return assemble({upper.data(), upper.size(), upper.front()}, taper.upperCorner(),
+                            taper.lowerCorner());
+        }
+    }
     Runs runs;
     collectRuns(runs, D, L);
     report(0.5);
-    const std::vector<Point> upper = ThinRun(runs.upper, tolerance, [&](double done) { report(0.5 + done / 2); });
+    const std::vector<Point> upper = ThinRun(runs.upper, tolerance, thinning);
     return assemble({upper.data(), upper.size(), upper.front()}, runs.upperCorner, runs.lowerCorner);
 }
 
