@@ -86,7 +86,8 @@ void tst_NecCalibration::firstRoundStaysInRange()
     }
     // The round brackets its centre wherever the range lets it.
     const double inside = std::clamp(centre, k.front(), k.back());
-    QVERIFY2(std::abs(inside - centre) < 1e-12 || k.front() == MinRadiusFactor || std::abs(k.back() - MaxRadiusFactor) < 1e-12,
+    QVERIFY2(std::abs(inside - centre) < 1e-12 || k.front() == MinRadiusFactor
+                 || std::abs(k.back() - MaxRadiusFactor) < 1e-12,
              qPrintable(QStringLiteral("%1 outside %2-%3").arg(centre).arg(k.front()).arg(k.back())));
 }
 

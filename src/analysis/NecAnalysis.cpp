@@ -159,7 +159,8 @@ const Mesh *NecAnalysis::grid(double spacing, double factor)
         if (g.spacing == spacing && g.factor == factor)
             return &g.mesh;
     // Another factor on a grid already built only changes the radii.
-    const auto same = std::find_if(d->grids.begin(), d->grids.end(), [spacing](const Grid &g) { return g.spacing == spacing; });
+    const auto same =
+        std::find_if(d->grids.begin(), d->grids.end(), [spacing](const Grid &g) { return g.spacing == spacing; });
     Mesh mesh;
     try {
         mesh = same != d->grids.end() ? withRadiusFactor(same->mesh, same->factor, factor)
@@ -191,16 +192,16 @@ const Mesh *NecAnalysis::grid(double spacing, double factor)
     return &d->grids.back().mesh;
 }
 
-void NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,
-                        std::function<void(const std::vector<NecPoint> &)> done)
+int NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,
+                       std::function<void(const std::vector<NecPoint> &)> done)
 {
     if (!d->running)
-        return; // a trial before this one failed
+        return 0; // a trial before this one failed
     const Mesh *mesh = grid(spacing, factor);
     if (!mesh)
-        return;
+        return 0;
     const int generation = d->generation;
-    d->runner->submit(necDeck(*mesh, mhz, true), mhz, true,
+    return d->runner->submit(necDeck(*mesh, mhz, true), mhz, true,
                       [this, generation, done = std::move(done)](const std::vector<NecPoint> &p) {
                           if (generation == d->generation)
                               done(p);
@@ -211,11 +212,12 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, Calibrated
 {
     auto tried = std::make_shared<std::vector<std::pair<double, NecPoint>>>();
     auto next = std::make_shared<std::function<void()>>();
+    auto firstRound = std::make_shared<std::vector<int>>();
     const std::size_t most = std::size_t(count) + ExtraCalibrationTrials;
     // After the first round, which runs side by side: the trial closest to
     // 1 if it lies within the tolerance, else one more factor from all the
     // trials so far, until one does or too many have been run.
-    *next = [this, spacing, tried, next, done, most] {
+    *next = [this, spacing, tried, next, done, most, firstRound] {
         const auto best = std::min_element(tried->begin(), tried->end(), [](const auto &a, const auto &b) {
             return std::abs(a.second.averageGain - 1) < std::abs(b.second.averageGain - 1);
         });
@@ -228,6 +230,10 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, Calibrated
         if (std::abs(best->second.averageGain - 1) <= CalibrationTolerance || tried->size() >= most || repeats) {
             const auto chosen = *best;
             const Calibrated finish = done;
+            // The first round's trials still running only hold cores the
+            // sweep wants.
+            for (int job : *firstRound)
+                d->runner->withdraw(job);
             // Breaks the cycle of the shared pointers; this lambda's own
             // captures are gone after it.
             *next = nullptr;
@@ -239,17 +245,18 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, Calibrated
         });
     };
     // The first round's trials end one by one: the first within the
-    // tolerance is taken at once rather than after the slowest, and those
-    // still running are then ignored.
+    // tolerance is taken at once rather than after the slowest, which is
+    // withdrawn.
     const std::vector<double> first = radiusFactorTrials(centre, count);
     for (double k : first) {
-        trial(spacing, k, {d->fMHz}, [tried, next, k, n = first.size()](const std::vector<NecPoint> &p) {
+        const auto landed = [tried, next, k, n = first.size()](const std::vector<NecPoint> &p) {
             if (!*next)
                 return;
             tried->emplace_back(k, p.front());
             if (tried->size() == n || std::abs(p.front().averageGain - 1) <= CalibrationTolerance)
                 (*next)();
-        });
+        };
+        firstRound->push_back(trial(spacing, k, {d->fMHz}, landed));
         if (!d->running)
             return;
     }

@@ -93,8 +93,8 @@ private:
     using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
     void calibrate(double spacing, double centre, int count, Calibrated done);
     const Mesh *grid(double spacing, double factor);
-    void trial(double spacing, double factor, const std::vector<double> &mhz,
-               std::function<void(const std::vector<NecPoint> &)> done);
+    int trial(double spacing, double factor, const std::vector<double> &mhz,
+              std::function<void(const std::vector<NecPoint> &)> done);
     void sweep(double factor);
     void sweepDone();
     void refineResonance(NecPoint below, NecPoint above, int round);
