@@ -141,16 +141,17 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
         d->entered = atF;
         emit enteredReady(atF);
         sweep(factor);
-        if (!d->running)
-            return;
-        // Queued behind the sweep, so that the sweep's figures come first.
-        const double fine = finerSpacing(d->spacing);
-        calibrate(fine, scaledRadiusFactor(factor, d->spacing, fine), FineRoundTrials,
-                  [this](double fineFactor, const NecPoint &fineAtF) {
-            d->fineFactor = fineFactor;
-            convergeAtEntered(fineAtF);
-        });
     });
+}
+
+void NecAnalysis::calibrateFiner()
+{
+    const double fine = finerSpacing(d->spacing);
+    calibrate(fine, scaledRadiusFactor(d->factor, d->spacing, fine), FineRoundTrials,
+              [this](double fineFactor, const NecPoint &fineAtF) {
+                  d->fineFactor = fineFactor;
+                  convergeAtEntered(fineAtF);
+              });
 }
 
 const Mesh *NecAnalysis::grid(double spacing, double factor)
@@ -247,7 +248,11 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, Calibrated
     // The first round's trials end one by one: the first within the
     // tolerance is taken at once rather than after the slowest, which is
     // withdrawn.
-    const std::vector<double> first = radiusFactorTrials(centre, count);
+    // Nearest the guess first, for when there are fewer cores than trials.
+    std::vector<double> first = radiusFactorTrials(centre, count);
+    std::stable_sort(first.begin(), first.end(), [centre](double a, double b) {
+        return std::abs(std::log(a / centre)) < std::abs(std::log(b / centre));
+    });
     for (double k : first) {
         const auto landed = [tried, next, k, n = first.size()](const std::vector<NecPoint> &p) {
             if (!*next)
@@ -295,6 +300,13 @@ void NecAnalysis::sweep(double factor)
 
 void NecAnalysis::sweepDone()
 {
+    // Only now: each of its trials costs several of the sweep's
+    // frequencies, and on cores that other programs share they would slow
+    // the sweep's last processes. Beside the resonance's search, which
+    // runs one process at a time.
+    calibrateFiner();
+    if (!d->running)
+        return;
     const auto crossing = firstReactanceCrossing(d->points);
     if (!crossing)
         return resonanceFound({false, d->points[closestToZeroReactance(d->points)]});

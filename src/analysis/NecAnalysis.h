@@ -96,6 +96,7 @@ private:
     int trial(double spacing, double factor, const std::vector<double> &mhz,
               std::function<void(const std::vector<NecPoint> &)> done);
     void sweep(double factor);
+    void calibrateFiner();
     void sweepDone();
     void refineResonance(NecPoint below, NecPoint above, int round);
     void resonanceFound(const Resonance &r);
