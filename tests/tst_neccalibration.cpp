@@ -71,6 +71,7 @@ void tst_NecCalibration::firstRoundStaysInRange_data()
     QTest::newRow("centre near the thickest kept") << 0.74 << 8;
     QTest::newRow("centre near the thinnest kept") << 0.051 << 8;
     QTest::newRow("a single trial") << 0.4 << 1;
+    QTest::newRow("more trials than the range holds") << 0.4 << 80;
 }
 
 void tst_NecCalibration::firstRoundStaysInRange()
@@ -81,7 +82,7 @@ void tst_NecCalibration::firstRoundStaysInRange()
     QCOMPARE(int(k.size()), count);
     for (std::size_t i = 0; i < k.size(); ++i) {
         QVERIFY2(k[i] >= MinRadiusFactor && k[i] <= MaxRadiusFactor, qPrintable(QString::number(k[i])));
-        if (i > 0)
+        if (i > 0 && k[i] < MaxRadiusFactor)
             QVERIFY2(std::abs(k[i] / k[i - 1] - TrialRatio) < 1e-9, qPrintable(QString::number(k[i] / k[i - 1])));
     }
     // The round brackets its centre wherever the range lets it.

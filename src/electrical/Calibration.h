@@ -58,7 +58,7 @@ inline std::vector<double> radiusFactorTrials(double centre, int count)
     count = std::max(count, 1);
     double lowest = centre * std::pow(TrialRatio, -(count - 1) / 2.0);
     const double span = std::pow(TrialRatio, count - 1);
-    lowest = std::clamp(lowest, MinRadiusFactor, MaxRadiusFactor / span);
+    lowest = std::clamp(lowest, MinRadiusFactor, std::max(MinRadiusFactor, MaxRadiusFactor / span));
     std::vector<double> k;
     for (int i = 0; i < count; ++i)
         k.push_back(std::clamp(lowest * std::pow(TrialRatio, i), MinRadiusFactor, MaxRadiusFactor));
