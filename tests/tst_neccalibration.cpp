@@ -45,6 +45,10 @@ void tst_NecCalibration::nextFactorReachesUnitGain_data()
     QTest::newRow("every trial too fat: extrapolated down") << std::vector<double>{0.6, 0.65, 0.7} << 0.45 << 0.04
                                                            << CalibrationTolerance;
     QTest::newRow("two trials far apart") << std::vector<double>{0.2, 0.65} << 0.33 << 0.04 << 3 * CalibrationTolerance;
+    QTest::newRow("a wide pair round the guess")
+        << radiusFactorTrials(0.466, 2, PairRatio) << 0.44 << 0.04 << CalibrationTolerance;
+    QTest::newRow("a wide pair just short of it")
+        << radiusFactorTrials(0.466, 2, PairRatio) << 0.54 << 0.04 << CalibrationTolerance;
     QTest::newRow("out of order") << std::vector<double>{0.5, 0.3, 0.6, 0.4} << 0.45 << 0.04 << 0.001;
 }
 
@@ -66,24 +70,29 @@ void tst_NecCalibration::firstRoundStaysInRange_data()
 {
     QTest::addColumn<double>("centre");
     QTest::addColumn<int>("count");
-    QTest::newRow("default grid on 8 cores") << expectedRadiusFactor(0.01875) << 8;
-    QTest::newRow("finer grid, four trials") << scaledRadiusFactor(0.42, 0.01875, 0.01875 / std::sqrt(2.0)) << 4;
-    QTest::newRow("centre near the thickest kept") << 0.74 << 8;
-    QTest::newRow("centre near the thinnest kept") << 0.051 << 8;
-    QTest::newRow("a single trial") << 0.4 << 1;
-    QTest::newRow("more trials than the range holds") << 0.4 << 80;
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("default grid on 8 cores") << expectedRadiusFactor(0.01875) << 8 << TrialRatio;
+    QTest::newRow("finer grid, four trials")
+        << scaledRadiusFactor(0.42, 0.01875, 0.01875 / std::sqrt(2.0)) << 4 << TrialRatio;
+    QTest::newRow("centre near the thickest kept") << 0.74 << 8 << TrialRatio;
+    QTest::newRow("centre near the thinnest kept") << 0.051 << 8 << TrialRatio;
+    QTest::newRow("a single trial") << 0.4 << 1 << TrialRatio;
+    QTest::newRow("more trials than the range holds") << 0.4 << 80 << TrialRatio;
+    QTest::newRow("a wide pair on two cores") << expectedRadiusFactor(0.01875) << 2 << PairRatio;
+    QTest::newRow("a wide pair at the thickest") << 0.74 << 2 << PairRatio;
 }
 
 void tst_NecCalibration::firstRoundStaysInRange()
 {
     QFETCH(double, centre);
     QFETCH(int, count);
-    const auto k = radiusFactorTrials(centre, count);
+    QFETCH(double, ratio);
+    const auto k = radiusFactorTrials(centre, count, ratio);
     QCOMPARE(int(k.size()), count);
     for (std::size_t i = 0; i < k.size(); ++i) {
         QVERIFY2(k[i] >= MinRadiusFactor && k[i] <= MaxRadiusFactor, qPrintable(QString::number(k[i])));
         if (i > 0 && k[i] < MaxRadiusFactor)
-            QVERIFY2(std::abs(k[i] / k[i - 1] - TrialRatio) < 1e-9, qPrintable(QString::number(k[i] / k[i - 1])));
+            QVERIFY2(std::abs(k[i] / k[i - 1] - ratio) < 1e-9, qPrintable(QString::number(k[i] / k[i - 1])));
     }
     // The round brackets its centre wherever the range lets it.
     const double inside = std::clamp(centre, k.front(), k.back());

@@ -32,9 +32,12 @@ constexpr double Straddle = 0.0004;
 constexpr std::size_t ExtraCalibrationTrials = 3;
 
 // The first round on the grid of the sweep fills every core: the figure at
-// the entered frequency waits for it. The finer grid's starts from the
-// factor found on the coarse one and runs behind the sweep, on fewer.
-int firstRoundTrials(int processes) { return std::clamp(processes, 4, 8); }
+// the entered frequency waits for it. On fewer than four a close round
+// would take several turns, so a wide pair brackets the factor instead.
+// The finer grid's starts from the factor found on the coarse one and runs
+// behind the sweep, on fewer.
+int firstRoundTrials(int processes) { return processes < 4 ? 2 : std::min(processes, 8); }
+double firstRoundRatio(int processes) { return processes < 4 ? PairRatio : TrialRatio; }
 constexpr int FineRoundTrials = 4;
 
 double relativeDifference(std::complex<double> coarse, std::complex<double> fine)
@@ -135,7 +138,8 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
     d->stagesLeft = 3; // the resonance and the two convergence checks
     emit progress(0, int(d->frequencies.size()) + d->stagesLeft);
 
-    calibrate(d->spacing, expectedRadiusFactor(d->spacing), firstRoundTrials(d->runner->limit()),
+    const int processes = d->runner->limit();
+    calibrate(d->spacing, expectedRadiusFactor(d->spacing), firstRoundTrials(processes), firstRoundRatio(processes),
               [this](double factor, const NecPoint &atF) {
         d->factor = factor;
         d->entered = atF;
@@ -147,7 +151,7 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
 void NecAnalysis::calibrateFiner()
 {
     const double fine = finerSpacing(d->spacing);
-    calibrate(fine, scaledRadiusFactor(d->factor, d->spacing, fine), FineRoundTrials,
+    calibrate(fine, scaledRadiusFactor(d->factor, d->spacing, fine), FineRoundTrials, TrialRatio,
               [this](double fineFactor, const NecPoint &fineAtF) {
                   d->fineFactor = fineFactor;
                   convergeAtEntered(fineAtF);
@@ -209,7 +213,7 @@ int NecAnalysis::trial(double spacing, double factor, const std::vector<double> 
                       });
 }
 
-void NecAnalysis::calibrate(double spacing, double centre, int count, Calibrated done)
+void NecAnalysis::calibrate(double spacing, double centre, int count, double ratio, Calibrated done)
 {
     auto tried = std::make_shared<std::vector<std::pair<double, NecPoint>>>();
     auto next = std::make_shared<std::function<void()>>();
@@ -249,7 +253,7 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, Calibrated
     // tolerance is taken at once rather than after the slowest, which is
     // withdrawn.
     // Nearest the guess first, for when there are fewer cores than trials.
-    std::vector<double> first = radiusFactorTrials(centre, count);
+    std::vector<double> first = radiusFactorTrials(centre, count, ratio);
     std::stable_sort(first.begin(), first.end(), [centre](double a, double b) {
         return std::abs(std::log(a / centre)) < std::abs(std::log(b / centre));
     });

@@ -51,17 +51,21 @@ inline double scaledRadiusFactor(double factor, double fromSpacing, double toSpa
 // the one that gives 1 is within the tolerance.
 inline constexpr double TrialRatio = 1.05;
 
-// `count` factors a TrialRatio apart centred on `centre`, in increasing
-// order, shifted as a whole to stay within the kept range.
-inline std::vector<double> radiusFactorTrials(double centre, int count)
+// With fewer cores than such a round needs, a pair this ratio apart that
+// brackets the guess, and the factor interpolated between them next.
+inline constexpr double PairRatio = 1.25;
+
+// `count` factors `ratio` apart centred on `centre`, in increasing order,
+// shifted as a whole to stay within the kept range.
+inline std::vector<double> radiusFactorTrials(double centre, int count, double ratio = TrialRatio)
 {
     count = std::max(count, 1);
-    double lowest = centre * std::pow(TrialRatio, -(count - 1) / 2.0);
-    const double span = std::pow(TrialRatio, count - 1);
+    double lowest = centre * std::pow(ratio, -(count - 1) / 2.0);
+    const double span = std::pow(ratio, count - 1);
     lowest = std::clamp(lowest, MinRadiusFactor, std::max(MinRadiusFactor, MaxRadiusFactor / span));
     std::vector<double> k;
     for (int i = 0; i < count; ++i)
-        k.push_back(std::clamp(lowest * std::pow(TrialRatio, i), MinRadiusFactor, MaxRadiusFactor));
+        k.push_back(std::clamp(lowest * std::pow(ratio, i), MinRadiusFactor, MaxRadiusFactor));
     return k;
 }
 
