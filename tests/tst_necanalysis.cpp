@@ -1,4 +1,6 @@
+#include "Deck.h"
 #include "NecAnalysis.h"
+#include "NecRunner.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -38,6 +40,8 @@ private slots:
     void failsClearly_data();
     void failsClearly();
     void cancelStopsEverything();
+    void withdrawnJobsNeverAnswer_data();
+    void withdrawnJobsNeverAnswer();
     void refusesWhatItCannotSolve_data();
     void refusesWhatItCannotSolve();
 };
@@ -195,6 +199,45 @@ void tst_NecAnalysis::refusesWhatItCannotSolve()
     QVERIFY(!a.isRunning());
     QTest::qWait(100);
     QCOMPARE(failed.size(), 1);
+}
+
+void tst_NecAnalysis::withdrawnJobsNeverAnswer_data()
+{
+    QTest::addColumn<bool>("whileRunning");
+    QTest::newRow("withdrawn while it waits its turn") << false;
+    QTest::newRow("withdrawn while its process runs") << true;
+}
+
+void tst_NecAnalysis::withdrawnJobsNeverAnswer()
+{
+    QFETCH(bool, whileRunning);
+    NecRunner runner;
+    runner.setLimit(1);
+    QSignalSpy failed(&runner, &NecRunner::failed);
+    DipoleSpec spec;
+    const Mesh mesh = makeDipoleMesh(spec, meshSpacing(spec, 300e6), 0.4);
+    // Long enough that it is still running when withdrawn.
+    const std::vector<double> slow{5, 6, 7, 8, 9, 10, 11, 12}, quick{7.1};
+    std::vector<int> answered;
+    const int first = runner.submit(necDeck(mesh, slow, true), slow, true,
+                                    [&](const std::vector<NecPoint> &) { answered.push_back(1); });
+    const int second = runner.submit(necDeck(mesh, quick, true), quick, true,
+                                     [&](const std::vector<NecPoint> &) { answered.push_back(2); });
+    const int third = runner.submit(necDeck(mesh, quick, true), quick, true,
+                                    [&](const std::vector<NecPoint> &) { answered.push_back(3); });
+    QCOMPARE(runner.pending(), 3);
+    runner.withdraw(whileRunning ? first : second);
+    QCOMPARE(runner.pending(), 2);
+    // An unknown or finished job is left alone.
+    runner.withdraw(third + 100);
+    QCOMPARE(runner.pending(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(runner.pending(), 0, 60000);
+    QTest::qWait(200);
+    QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+    const std::vector<int> expected = whileRunning ? std::vector<int>{2, 3} : std::vector<int>{1, 3};
+    QCOMPARE(answered, expected);
+    runner.withdraw(third);
+    QCOMPARE(answered, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_NecAnalysis)

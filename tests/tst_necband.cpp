@@ -27,6 +27,8 @@ private slots:
     void frequenciesAreLogarithmic();
     void reactanceCrossing_data();
     void reactanceCrossing();
+    void sweepChunksShareTheBand_data();
+    void sweepChunksShareTheBand();
 };
 
 void tst_NecBand::defaultBandHoldsFrequencyAndResonance_data()
@@ -91,6 +93,48 @@ void tst_NecBand::reactanceCrossing()
     if (i)
         QVERIFY2(std::abs(interpolatedCrossingMHz(p[*i], p[*i + 1]) / atMHz - 1) < 1e-12,
                  qPrintable(QString::number(interpolatedCrossingMHz(p[*i], p[*i + 1]))));
+}
+
+void tst_NecBand::sweepChunksShareTheBand_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("processes");
+    QTest::newRow("default band on 8 cores") << 100 << 8;
+    QTest::newRow("default band on 2 cores") << 100 << 2;
+    QTest::newRow("one process") << 100 << 1;
+    QTest::newRow("fewer frequencies than processes") << 3 << 8;
+    QTest::newRow("a band that is not a power of two") << 37 << 6;
+}
+
+void tst_NecBand::sweepChunksShareTheBand()
+{
+    QFETCH(int, points);
+    QFETCH(int, processes);
+    const auto f = bandFrequencies({1, 300, points});
+    const auto chunks = sweepChunks(f, processes);
+    std::vector<double> all;
+    for (const auto &c : chunks) {
+        QVERIFY(!c.empty());
+        QVERIFY(std::is_sorted(c.begin(), c.end()));
+        all.insert(all.end(), c.begin(), c.end());
+    }
+    // Every frequency once, none made up.
+    std::sort(all.begin(), all.end());
+    QCOMPARE(all, f);
+    // The chunks never grow, so the last to start are the shortest, and
+    // the last round of processes is single frequencies.
+    for (std::size_t i = 1; i < chunks.size(); ++i)
+        QVERIFY(chunks[i].size() <= chunks[i - 1].size());
+    const std::size_t tail = std::min<std::size_t>(chunks.size(), std::size_t(processes));
+    for (std::size_t i = chunks.size() - tail; i < chunks.size(); ++i)
+        QCOMPARE(int(chunks[i].size()), 1);
+    // The first round already spans the band rather than its bottom.
+    if (chunks.size() > std::size_t(processes)) {
+        double top = 0;
+        for (int i = 0; i < processes; ++i)
+            top = std::max(top, chunks[std::size_t(i)].back());
+        QVERIFY2(top > f[f.size() / 2], qPrintable(QString::number(top)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_NecBand)

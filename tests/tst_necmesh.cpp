@@ -62,6 +62,8 @@ private slots:
     void rulesCatchABrokenGrid();
     void refusesAGapOutOfRange_data();
     void refusesAGapOutOfRange();
+    void radiusFactorChangedInPlace_data();
+    void radiusFactorChangedInPlace();
 };
 
 void tst_NecMesh::gridFollowsTheContour_data()
@@ -223,6 +225,44 @@ void tst_NecMesh::refusesAGapOutOfRange()
 {
     QFETCH(double, gap);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, makeDipoleMesh(DipoleSpec{15, 30, gap}, 0.025, 0.3));
+}
+
+void tst_NecMesh::radiusFactorChangedInPlace_data()
+{
+    QTest::addColumn<FeedLayout>("layout");
+    QTest::addColumn<double>("gapCm");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::newRow("wide edges, thicker") << FeedLayout::WideEdges << 1.0 << 0.4 << 0.65;
+    QTest::newRow("flared ends, thinner") << FeedLayout::FlaredEnds << 1.0 << 0.5 << 0.2;
+    // A gap shorter than 8 feed radii thins the feed by its own rule.
+    QTest::newRow("narrow gap: the feed keeps its own radius") << FeedLayout::WideEdges << 0.4 << 0.3 << 0.7;
+}
+
+void tst_NecMesh::radiusFactorChangedInPlace()
+{
+    QFETCH(FeedLayout, layout);
+    QFETCH(double, gapCm);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    DipoleSpec s;
+    s.layout = layout;
+    s.gapCm = gapCm;
+    const double spacing = meshSpacing(s, 300e6);
+    const Mesh built = makeDipoleMesh(s, spacing, to);
+    const Mesh changed = withRadiusFactor(makeDipoleMesh(s, spacing, from), from, to);
+    QCOMPARE(changed.wires.size(), built.wires.size());
+    QCOMPARE(changed.feedTag, built.feedTag);
+    QCOMPARE(changed.feedSegment, built.feedSegment);
+    QVERIFY(std::abs(changed.gridRadius / built.gridRadius - 1) < 1e-12);
+    for (std::size_t i = 0; i < built.wires.size(); ++i) {
+        const Wire &a = changed.wires[i], &b = built.wires[i];
+        QCOMPARE(a.segments, b.segments);
+        QCOMPARE(a.tag, b.tag);
+        QVERIFY2(std::abs(a.radius / b.radius - 1) < 1e-12,
+                 qPrintable(QStringLiteral("wire %1: %2 against %3").arg(i).arg(a.radius).arg(b.radius)));
+        QVERIFY(a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x && a.b.y == b.b.y);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_NecMesh)

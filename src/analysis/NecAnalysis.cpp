@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <list>
 #include <optional>
 
 namespace electrical {
@@ -27,6 +28,18 @@ constexpr int MaxSegments = 3000;
 // crossing: a pair that straddles it brackets it to 0.08 %.
 constexpr double Straddle = 0.0004;
 
+// Trials after the first round before the closest so far is taken.
+constexpr std::size_t ExtraCalibrationTrials = 3;
+
+// The first round on the grid of the sweep fills every core: the figure at
+// the entered frequency waits for it. On fewer than four a close round
+// would take several turns, so a wide pair brackets the factor instead.
+// The finer grid's starts from the factor found on the coarse one and runs
+// behind the sweep, on fewer.
+int firstRoundTrials(int processes) { return processes < 4 ? 2 : std::min(processes, 8); }
+double firstRoundRatio(int processes) { return processes < 4 ? PairRatio : TrialRatio; }
+constexpr int FineRoundTrials = 4;
+
 double relativeDifference(std::complex<double> coarse, std::complex<double> fine)
 {
     return std::abs(fine - coarse) / std::abs(fine);
@@ -42,6 +55,12 @@ NecPoint crossingPoint(const NecPoint &lo, const NecPoint &hi)
     return {f, lo.z + t * (hi.z - lo.z), lo.averageGain + t * (hi.averageGain - lo.averageGain)};
 }
 
+// A grid solved so far, checked against NEC-2's rules.
+struct Grid {
+    double spacing = 0, factor = 0;
+    Mesh mesh;
+};
+
 } // namespace
 
 struct NecAnalysis::State {
@@ -53,6 +72,7 @@ struct NecAnalysis::State {
     double spacing = 0;
     double factor = 0, fineFactor = 0;
     Mesh mesh;
+    std::list<Grid> grids; // stable, so that a grid's address outlives the next
     QString deck;
     std::vector<NecPoint> points;
     NecPoint entered;
@@ -118,116 +138,154 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
     d->stagesLeft = 3; // the resonance and the two convergence checks
     emit progress(0, int(d->frequencies.size()) + d->stagesLeft);
 
-    calibrate(d->spacing, [this](double factor, const NecPoint &atF) {
+    const int processes = d->runner->limit();
+    calibrate(d->spacing, expectedRadiusFactor(d->spacing), firstRoundTrials(processes), firstRoundRatio(processes),
+              [this](double factor, const NecPoint &atF) {
         d->factor = factor;
         d->entered = atF;
         emit enteredReady(atF);
         sweep(factor);
-        // Queued behind the sweep, so that the sweep's figures come first.
-        calibrate(finerSpacing(d->spacing), [this](double fineFactor, const NecPoint &fineAtF) {
-            d->fineFactor = fineFactor;
-            convergeAtEntered(fineAtF);
-        });
     });
 }
 
-void NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,
-                        std::function<void(const std::vector<NecPoint> &)> done)
+void NecAnalysis::calibrateFiner()
 {
-    if (!d->running)
-        return; // a trial before this one failed
+    const double fine = finerSpacing(d->spacing);
+    calibrate(fine, scaledRadiusFactor(d->factor, d->spacing, fine), FineRoundTrials, TrialRatio,
+              [this](double fineFactor, const NecPoint &fineAtF) {
+                  d->fineFactor = fineFactor;
+                  convergeAtEntered(fineAtF);
+              });
+}
+
+const Mesh *NecAnalysis::grid(double spacing, double factor)
+{
+    for (const Grid &g : d->grids)
+        if (g.spacing == spacing && g.factor == factor)
+            return &g.mesh;
+    // Another factor on a grid already built only changes the radii.
+    const auto same =
+        std::find_if(d->grids.begin(), d->grids.end(), [spacing](const Grid &g) { return g.spacing == spacing; });
     Mesh mesh;
     try {
-        mesh = makeDipoleMesh(d->spec, spacing, factor);
+        mesh = same != d->grids.end() ? withRadiusFactor(same->mesh, same->factor, factor)
+                                      : makeDipoleMesh(d->spec, spacing, factor);
     } catch (const std::exception &e) {
-        return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
+        fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
+        return nullptr;
     }
     int segments = 0;
     for (const Wire &w : mesh.wires)
         segments += w.segments;
-    if (segments > MaxSegments)
-        return fail(tr("The band up to %1 MHz needs a wire grid of %2 segments; beyond %3 the solver takes "
-                       "minutes for each frequency. Lower the band's stop.")
-                        .arg(d->topHz / 1e6)
-                        .arg(segments)
-                        .arg(MaxSegments));
+    if (segments > MaxSegments) {
+        fail(tr("The band up to %1 MHz needs a wire grid of %2 segments; beyond %3 the solver takes "
+                "minutes for each frequency. Lower the band's stop.")
+                 .arg(d->topHz / 1e6)
+                 .arg(segments)
+                 .arg(MaxSegments));
+        return nullptr;
+    }
     const auto broken = meshViolations(mesh, d->topHz);
     if (!broken.empty()) {
         QString text = tr("The wire grid breaks NEC-2's rules, so the solver was not run:");
         for (const auto &line : broken)
             text += QStringLiteral("\n- ") + QString::fromStdString(line);
-        return fail(text);
+        fail(text);
+        return nullptr;
     }
+    d->grids.push_back({spacing, factor, std::move(mesh)});
+    return &d->grids.back().mesh;
+}
+
+int NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,
+                       std::function<void(const std::vector<NecPoint> &)> done)
+{
+    if (!d->running)
+        return 0; // a trial before this one failed
+    const Mesh *mesh = grid(spacing, factor);
+    if (!mesh)
+        return 0;
     const int generation = d->generation;
-    d->runner->submit(necDeck(mesh, mhz, true), mhz, true,
+    return d->runner->submit(necDeck(*mesh, mhz, true), mhz, true,
                       [this, generation, done = std::move(done)](const std::vector<NecPoint> &p) {
                           if (generation == d->generation)
                               done(p);
                       });
 }
 
-void NecAnalysis::calibrate(double spacing, Calibrated done)
+void NecAnalysis::calibrate(double spacing, double centre, int count, double ratio, Calibrated done)
 {
-    struct Tried {
-        double factor;
-        NecPoint point;
-    };
-    auto tried = std::make_shared<std::vector<Tried>>();
+    auto tried = std::make_shared<std::vector<std::pair<double, NecPoint>>>();
     auto next = std::make_shared<std::function<void()>>();
-    // Between trials: the best two so far give the next factor by the
-    // secant, until one lies within the tolerance or six have been run.
-    *next = [this, spacing, tried, next, done] {
-        std::sort(tried->begin(), tried->end(), [](const Tried &a, const Tried &b) {
-            return std::abs(a.point.averageGain - 1) < std::abs(b.point.averageGain - 1);
+    auto firstRound = std::make_shared<std::vector<int>>();
+    const std::size_t most = std::size_t(count) + ExtraCalibrationTrials;
+    // After the first round, which runs side by side: the trial closest to
+    // 1 if it lies within the tolerance, else one more factor from all the
+    // trials so far, until one does or too many have been run.
+    *next = [this, spacing, tried, next, done, most, firstRound] {
+        const auto best = std::min_element(tried->begin(), tried->end(), [](const auto &a, const auto &b) {
+            return std::abs(a.second.averageGain - 1) < std::abs(b.second.averageGain - 1);
         });
-        const Tried &best = tried->front();
-        const double k = secantRadiusFactor(best.factor, best.point.averageGain, (*tried)[1].factor,
-                                            (*tried)[1].point.averageGain);
+        std::vector<std::pair<double, double>> gains;
+        for (const auto &[k, p] : *tried)
+            gains.emplace_back(k, p.averageGain);
+        const double k = interpolatedRadiusFactor(gains);
         const bool repeats = std::any_of(tried->begin(), tried->end(),
-                                         [k](const Tried &t) { return std::abs(t.factor - k) < 1e-3; });
-        if (std::abs(best.point.averageGain - 1) <= CalibrationTolerance || tried->size() >= 6 || repeats) {
-            const Tried chosen = best;
+                                         [k](const auto &t) { return std::abs(t.first - k) < 1e-3; });
+        if (std::abs(best->second.averageGain - 1) <= CalibrationTolerance || tried->size() >= most || repeats) {
+            const auto chosen = *best;
             const Calibrated finish = done;
+            // The first round's trials still running only hold cores the
+            // sweep wants.
+            for (int job : *firstRound)
+                d->runner->withdraw(job);
             // Breaks the cycle of the shared pointers; this lambda's own
             // captures are gone after it.
             *next = nullptr;
-            return finish(chosen.factor, chosen.point);
+            return finish(chosen.first, chosen.second);
         }
         trial(spacing, k, {d->fMHz}, [tried, next, k](const std::vector<NecPoint> &p) {
-            tried->push_back({k, p.front()});
+            tried->emplace_back(k, p.front());
             (*next)();
         });
     };
-    for (double k : FirstRadiusFactors)
-        trial(spacing, k, {d->fMHz}, [tried, next, k](const std::vector<NecPoint> &p) {
-            tried->push_back({k, p.front()});
-            if (tried->size() == std::size(FirstRadiusFactors))
+    // The first round's trials end one by one: the first within the
+    // tolerance is taken at once rather than after the slowest, which is
+    // withdrawn.
+    // Nearest the guess first, for when there are fewer cores than trials.
+    std::vector<double> first = radiusFactorTrials(centre, count, ratio);
+    std::stable_sort(first.begin(), first.end(), [centre](double a, double b) {
+        return std::abs(std::log(a / centre)) < std::abs(std::log(b / centre));
+    });
+    for (double k : first) {
+        const auto landed = [tried, next, k, n = first.size()](const std::vector<NecPoint> &p) {
+            if (!*next)
+                return;
+            tried->emplace_back(k, p.front());
+            if (tried->size() == n || std::abs(p.front().averageGain - 1) <= CalibrationTolerance)
                 (*next)();
-        });
+        };
+        firstRound->push_back(trial(spacing, k, {d->fMHz}, landed));
+        if (!d->running)
+            return;
+    }
 }
 
 void NecAnalysis::sweep(double factor)
 {
-    try {
-        d->mesh = makeDipoleMesh(d->spec, d->spacing, factor);
-    } catch (const std::exception &e) {
-        return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
-    }
+    const Mesh *mesh = grid(d->spacing, factor);
+    if (!mesh)
+        return;
+    d->mesh = *mesh;
     // The deck to save is the whole of what this grid was solved for: the
     // entered frequency, then the band.
     std::vector<double> all{d->fMHz};
     all.insert(all.end(), d->frequencies.begin(), d->frequencies.end());
     d->deck = QString::fromStdString(necDeck(d->mesh, all, true));
-    // Every process takes every n-th frequency, so that the whole band
-    // fills in from the start; four short chunks per process keep them all
-    // busy to the end even when other programs share the cores.
-    const std::size_t chunks = std::min(d->frequencies.size(), std::size_t(4 * d->runner->limit()));
-    d->sweepChunksLeft = int(chunks);
+    const auto chunks = sweepChunks(d->frequencies, d->runner->limit());
+    d->sweepChunksLeft = int(chunks.size());
     const int total = int(d->frequencies.size()) + 3;
-    for (std::size_t c = 0; c < chunks; ++c) {
-        std::vector<double> mhz;
-        for (std::size_t i = c; i < d->frequencies.size(); i += chunks)
-            mhz.push_back(d->frequencies[i]);
+    for (const std::vector<double> &mhz : chunks) {
         trial(d->spacing, factor, mhz, [this, total](const std::vector<NecPoint> &got) {
             for (const NecPoint &p : got) {
                 const auto at = std::lower_bound(d->points.begin(), d->points.end(), p.frequencyMHz,
@@ -246,6 +304,13 @@ void NecAnalysis::sweep(double factor)
 
 void NecAnalysis::sweepDone()
 {
+    // Only now: each of its trials costs several of the sweep's
+    // frequencies, and on cores that other programs share they would slow
+    // the sweep's last processes. Beside the resonance's search, which
+    // runs one process at a time.
+    calibrateFiner();
+    if (!d->running)
+        return;
     const auto crossing = firstReactanceCrossing(d->points);
     if (!crossing)
         return resonanceFound({false, d->points[closestToZeroReactance(d->points)]});

@@ -91,10 +91,12 @@ signals:
 
 private:
     using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
-    void calibrate(double spacing, Calibrated done);
-    void trial(double spacing, double factor, const std::vector<double> &mhz,
-               std::function<void(const std::vector<NecPoint> &)> done);
+    void calibrate(double spacing, double centre, int count, double ratio, Calibrated done);
+    const Mesh *grid(double spacing, double factor);
+    int trial(double spacing, double factor, const std::vector<double> &mhz,
+              std::function<void(const std::vector<NecPoint> &)> done);
     void sweep(double factor);
+    void calibrateFiner();
     void sweepDone();
     void refineResonance(NecPoint below, NecPoint above, int round);
     void resonanceFound(const Resonance &r);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <list>
@@ -13,6 +14,7 @@
 namespace electrical {
 
 struct NecRunner::Job {
+    int id = 0;
     std::string deck;
     std::vector<double> frequencies;
     bool averageGain = true;
@@ -28,6 +30,7 @@ struct NecRunner::State {
     std::deque<std::unique_ptr<Job>> queue;
     std::list<std::unique_ptr<Job>> running;
     int serial = 0;
+    int jobs = 0;
 };
 
 NecRunner::NecRunner(QObject *parent) : QObject(parent), d(std::make_unique<State>()) {}
@@ -40,14 +43,41 @@ void NecRunner::setLimit(int limit) { d->limit = std::max(1, limit); }
 int NecRunner::limit() const { return d->limit; }
 int NecRunner::pending() const { return int(d->queue.size() + d->running.size()); }
 
-void NecRunner::submit(std::string deck, std::vector<double> frequencies, bool averageGain, Done done)
+int NecRunner::submit(std::string deck, std::vector<double> frequencies, bool averageGain, Done done)
 {
     auto job = std::make_unique<Job>();
+    job->id = ++d->jobs;
+    const int id = job->id;
     job->deck = std::move(deck);
     job->frequencies = std::move(frequencies);
     job->averageGain = averageGain;
     job->done = std::move(done);
     d->queue.push_back(std::move(job));
+    startNext();
+    return id;
+}
+
+void NecRunner::withdraw(int id)
+{
+    const auto queued = std::find_if(d->queue.begin(), d->queue.end(), [id](const auto &j) { return j->id == id; });
+    if (queued != d->queue.end()) {
+        d->queue.erase(queued);
+        return;
+    }
+    const auto running =
+        std::find_if(d->running.begin(), d->running.end(), [id](const auto &j) { return j->id == id; });
+    if (running == d->running.end())
+        return;
+    std::unique_ptr<Job> job = std::move(*running);
+    d->running.erase(running);
+    // As in cancel(): reaped now, deleted later.
+    QProcess *p = job->process;
+    p->disconnect(this);
+    p->kill();
+    p->waitForFinished(1000);
+    p->deleteLater();
+    QFile::remove(job->input);
+    QFile::remove(job->output);
     startNext();
 }
 

@@ -32,8 +32,13 @@ public:
     // Queues a deck that solves `frequencies` (MHz, in order); done gets
     // their figures. A deck whose output does not hold exactly those
     // frequencies, a process that fails or is killed, ends every job with
-    // failed().
-    void submit(std::string deck, std::vector<double> frequencies, bool averageGain, Done done);
+    // failed(). Returns the job's number, for withdraw().
+    int submit(std::string deck, std::vector<double> frequencies, bool averageGain, Done done);
+
+    // Drops a job whose figures are no longer wanted: out of the queue, or
+    // its process killed, so that its core goes to the next; its callback
+    // never runs. A job that has ended already is left alone.
+    void withdraw(int job);
 
     // Kills every running process and forgets the queue; no callback of a
     // job submitted before runs afterwards.

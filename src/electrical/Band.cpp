@@ -54,4 +54,32 @@ double interpolatedCrossingMHz(const NecPoint &a, const NecPoint &b)
     return std::exp(la + (lb - la) * xa / (xa - xb));
 }
 
+std::vector<std::vector<double>> sweepChunks(const std::vector<double> &frequencies, int processes)
+{
+    std::vector<std::size_t> order;
+    const std::size_t stride = std::max<std::size_t>(1, std::size_t(processes));
+    std::vector<bool> taken(frequencies.size(), false);
+    // Strides halving from a sixteenth of the band or so, so that each pass
+    // falls between the frequencies of the passes before it.
+    for (std::size_t step = 16; order.size() < frequencies.size(); step = std::max<std::size_t>(1, step / 2))
+        for (std::size_t i = 0; i < frequencies.size(); i += step)
+            if (!taken[i]) {
+                taken[i] = true;
+                order.push_back(i);
+            }
+    std::vector<std::vector<double>> chunks;
+    std::size_t next = 0;
+    while (next < order.size()) {
+        const std::size_t left = order.size() - next;
+        const std::size_t size = std::max<std::size_t>(1, left / (2 * stride));
+        std::vector<double> mhz;
+        for (std::size_t i = 0; i < size; ++i)
+            mhz.push_back(frequencies[order[next + i]]);
+        std::sort(mhz.begin(), mhz.end());
+        chunks.push_back(std::move(mhz));
+        next += size;
+    }
+    return chunks;
+}
+
 } // namespace electrical

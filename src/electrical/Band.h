@@ -26,6 +26,14 @@ Band defaultBand(const DipoleSpec &spec, double frequencyMHz);
 // The band's frequencies, evenly spaced on a logarithmic axis.
 std::vector<double> bandFrequencies(const Band &band);
 
+// The band shared out between `processes` running side by side, as lists
+// of frequencies in order. Every frequency costs the same, so the lists
+// shrink as the band is used up, down to single frequencies at the end: the
+// processes then end together, even when other programs share the cores.
+// Each list takes frequencies spread over the band, so that the whole band
+// fills in from the start.
+std::vector<std::vector<double>> sweepChunks(const std::vector<double> &frequencies, int processes);
+
 // The first i where X changes sign between points i and i + 1 (the points in
 // order of frequency); none when X keeps its sign over the band.
 std::optional<std::size_t> firstReactanceCrossing(const std::vector<NecPoint> &points);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace electrical {
 
@@ -26,6 +28,75 @@ inline double secantRadiusFactor(double k1, double g1, double k2, double g2)
     if (!std::isfinite(k))
         k = k1;
     return std::clamp(k, MinRadiusFactor, MaxRadiusFactor);
+}
+
+// Where the gain is expected to reach 1 at `spacing` (metres), before any
+// trial. The absolute radius that conserves power changes little with the
+// spacing, so the factor grows nearly as the cells shrink; fitted on the
+// default element's grids in both layouts (0.41-0.53 at 1.875 cm,
+// 0.56-0.69 at 1.33 cm). Only a first guess: other shapes move it.
+inline double expectedRadiusFactor(double spacing)
+{
+    return std::clamp(0.466 * std::pow(0.01875 / spacing, 0.83), MinRadiusFactor, MaxRadiusFactor);
+}
+
+// A factor known at one spacing carried to another by the same law.
+inline double scaledRadiusFactor(double factor, double fromSpacing, double toSpacing)
+{
+    return std::clamp(factor * std::pow(fromSpacing / toSpacing, 0.83), MinRadiusFactor, MaxRadiusFactor);
+}
+
+// Neighbouring trials of one round stand this ratio apart: the gain falls
+// about 0.19 for each unit of ln(factor), so a factor within half a step of
+// the one that gives 1 is within the tolerance.
+inline constexpr double TrialRatio = 1.05;
+
+// With fewer cores than such a round needs, a pair this ratio apart that
+// brackets the guess, and the factor interpolated between them next.
+inline constexpr double PairRatio = 1.25;
+
+// `count` factors `ratio` apart centred on `centre`, in increasing order,
+// shifted as a whole to stay within the kept range.
+inline std::vector<double> radiusFactorTrials(double centre, int count, double ratio = TrialRatio)
+{
+    count = std::max(count, 1);
+    double lowest = centre * std::pow(ratio, -(count - 1) / 2.0);
+    const double span = std::pow(ratio, count - 1);
+    lowest = std::clamp(lowest, MinRadiusFactor, std::max(MinRadiusFactor, MaxRadiusFactor / span));
+    std::vector<double> k;
+    for (int i = 0; i < count; ++i)
+        k.push_back(std::clamp(lowest * std::pow(ratio, i), MinRadiusFactor, MaxRadiusFactor));
+    return k;
+}
+
+// The next factor from every (factor, gain) tried so far: between the
+// neighbouring pair whose gains straddle 1, linear in ln(factor), where the
+// gain is nearly straight; with no such pair, the same line through the
+// two closest to 1.
+inline double interpolatedRadiusFactor(std::vector<std::pair<double, double>> tried)
+{
+    if (tried.empty())
+        return expectedRadiusFactor(0.01875);
+    if (tried.size() == 1)
+        return tried.front().first;
+    std::sort(tried.begin(), tried.end());
+    for (std::size_t i = 0; i + 1 < tried.size(); ++i) {
+        const auto [k1, g1] = tried[i];
+        const auto [k2, g2] = tried[i + 1];
+        if ((g1 - 1) * (g2 - 1) <= 0 && g1 != g2) {
+            const double t = (1 - g1) / (g2 - g1);
+            return std::clamp(std::exp(std::log(k1) + t * (std::log(k2) - std::log(k1))), MinRadiusFactor,
+                              MaxRadiusFactor);
+        }
+    }
+    std::sort(tried.begin(), tried.end(),
+              [](const auto &a, const auto &b) { return std::abs(a.second - 1) < std::abs(b.second - 1); });
+    const auto [k1, g1] = tried[0];
+    const auto [k2, g2] = tried[1];
+    if (g1 == g2 || k1 <= 0 || k2 <= 0)
+        return secantRadiusFactor(k1, g1, k2, g2);
+    const double k = std::exp(std::log(k1) + (1 - g1) * (std::log(k2) - std::log(k1)) / (g2 - g1));
+    return std::isfinite(k) ? std::clamp(k, MinRadiusFactor, MaxRadiusFactor) : k1;
 }
 
 } // namespace electrical

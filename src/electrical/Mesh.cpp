@@ -209,6 +209,19 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
     return b.mesh;
 }
 
+Mesh withRadiusFactor(Mesh mesh, double fromFactor, double toFactor)
+{
+    if (!(fromFactor > 0) || !(toFactor > 0))
+        throw std::invalid_argument("the grid needs a spacing and a radius");
+    // Every grid wire's radius is the factor times its cells' size.
+    const double scale = toFactor / fromFactor;
+    for (Wire &w : mesh.wires)
+        if (w.tag != mesh.feedTag)
+            w.radius *= scale;
+    mesh.gridRadius *= scale;
+    return mesh;
+}
+
 double meshSpacing(const DipoleSpec &spec, double topFrequencyHz)
 {
     const double lambda = 299'792'458.0 / topFrequencyHz;

@@ -37,6 +37,11 @@ inline constexpr double FeedRadius = 0.001;
 // std::invalid_argument for an element or gap out of range.
 Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor);
 
+// The same grid with the grid wires' radius factor changed from `fromFactor`
+// to `toFactor`, the feed kept as it is: what makeDipoleMesh would give,
+// without building the grid from the contour again, which takes far longer.
+Mesh withRadiusFactor(Mesh mesh, double fromFactor, double toFactor);
+
 // The nominal spacing for a band that ends at topFrequencyHz: no coarser
 // than a twentieth of the wavelength there, and fine enough for the plate's
 // shape.
