@@ -41,13 +41,8 @@ struct Convergence {
     double fineAverageGain = 0;
     double difference = 0;
     bool converged() const { return difference <= MaxConvergenceDifference; }
-    static constexpr double MaxConvergenceDifference = 0.05;
 };
 
-// The average gain a lossless model in free space must show to be trusted.
-inline constexpr double MinAverageGain = 0.95;
-inline constexpr double MaxAverageGain = 1.05;
-inline bool trusted(const NecPoint &p) { return p.averageGain >= MinAverageGain && p.averageGain <= MaxAverageGain; }
 
 class NecRunner;
 

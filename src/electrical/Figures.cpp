@@ -61,11 +61,6 @@ std::string engineering(double v, const std::string &unit, int digits)
     return significant(v, digits) + " " + unit;
 }
 
-bool gainTrusted(double averageGain)
-{
-    return averageGain >= GainLow && averageGain <= GainHigh;
-}
-
 FigureTexts figureTexts(const FiguresAtFrequency &f)
 {
     FigureTexts t;
@@ -91,7 +86,7 @@ FigureTexts figureTexts(const FiguresAtFrequency &f)
     t.mesh = meshLine(f.meshSpacingM);
     t.gain = "Average gain " + fixed(f.averageGain, 3);
     if (!gainTrusted(f.averageGain))
-        t.gain += " (unreliable: outside " + fixed(GainLow, 2) + "-" + fixed(GainHigh, 2) + ")";
+        t.gain += " (unreliable: outside " + fixed(MinAverageGain, 2) + "-" + fixed(MaxAverageGain, 2) + ")";
     return t;
 }
 
@@ -100,7 +95,7 @@ std::string convergenceLine(const char *where, double frequencyMHz, double diffe
     const double c = std::abs(difference);
     std::string line = std::string("Convergence ") + where + " " + fixed(frequencyMHz, 3) + " MHz: "
                        + fixed(c * 100, 2) + " % between the two meshes";
-    if (!(c <= ConvergedBelow))
+    if (!(c <= MaxConvergenceDifference))
         line += " (not converged: above 5 %)";
     return line;
 }

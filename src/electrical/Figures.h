@@ -3,6 +3,8 @@
 // figures: what the window shows and what a screen reader reads are the
 // same strings, and the tests read them without a window.
 
+#include "NecOutput.h"
+
 #include <complex>
 #include <optional>
 #include <string>
@@ -10,11 +12,6 @@
 
 namespace electrical {
 
-// The average gain band inside which a lossless free-space model conserves
-// power well enough to trust, and the mesh difference above which a figure
-// is not converged.
-inline constexpr double GainLow = 0.95, GainHigh = 1.05;
-inline constexpr double ConvergedBelow = 0.05;
 
 // Figures of an element far below a half wave, from the static solve.
 struct SmallAntennaFigures {
@@ -52,8 +49,6 @@ FigureTexts figureTexts(const FiguresAtFrequency &figures);
 // it is above 5 %.
 std::string convergenceLine(const char *where, double frequencyMHz, double difference);
 
-// Whether an average gain lies inside the band the model is trusted in.
-bool gainTrusted(double averageGain);
 
 // The resonance line: "Resonance at 212.4 MHz, R = 61.2 Ω", or
 // "No resonance in the band; X is closest to 0 at 213.0 MHz (X = 3.1 Ω)".

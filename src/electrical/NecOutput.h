@@ -16,6 +16,18 @@ struct NecPoint {
     double averageGain = 0; // 0 when the pattern was not asked for
 };
 
+// The average gain a lossless model in free space must show to be trusted,
+// and the difference between two meshes above which a figure is not
+// converged.
+inline constexpr double MinAverageGain = 0.95;
+inline constexpr double MaxAverageGain = 1.05;
+inline constexpr double MaxConvergenceDifference = 0.05;
+inline bool gainTrusted(double averageGain)
+{
+    return averageGain >= MinAverageGain && averageGain <= MaxAverageGain;
+}
+inline bool trusted(const NecPoint &p) { return gainTrusted(p.averageGain); }
+
 class NecOutputError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
