@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -124,6 +126,9 @@ void NecRunner::startNext()
         auto *p = new QProcess;
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->setStandardInputFile(QProcess::nullDevice());
+        // The solvers take every core; at a lower priority they leave the
+        // window's own thread its turn whenever it has work.
+        p->setChildProcessModifier([] { (void)::nice(10); });
         job->process = p;
         Job *raw = job.get();
         d->running.push_back(std::move(job));
