@@ -8,69 +8,17 @@ figures on the bus, and checks that every input and figure can be read.
 Prints "ok - " or "FAIL - " per check; exits 0 only when all passed.
 """
 
-import os
-import subprocess
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
-APP_PID = int(os.environ["RW_APP_PID"])
+import atspi_common  # noqa: E402
+from atspi_common import find_app, keys, report, wait_until, walk  # noqa: E402
+
 TITLE = "Electrical analysis - 15.0 x 30.0 cm"
-failures = 0
-
-
-def report(ok, what, detail=""):
-    global failures
-    if not ok:
-        failures += 1
-    print(("ok - " if ok else "FAIL - ") + what + ("" if ok or not detail else f" ({detail})"), flush=True)
-    return ok
-
-
-def pump(seconds):
-    end = time.monotonic() + seconds
-    ctx = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while ctx.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
-def wait_until(seconds, probe):
-    end = time.monotonic() + seconds
-    while True:
-        try:
-            value = probe()
-        except GLib.Error:
-            value = None
-        if value or time.monotonic() >= end:
-            return value
-        pump(0.1)
-
-
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "60", "--", *names], check=True, timeout=20)
-
-
-def walk(node):
-    yield node
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def find_app():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == APP_PID:
-            return app
-    return None
 
 
 def find_window(app):
@@ -146,4 +94,4 @@ try:
     main()
 except Exception as e:
     report(False, "the reader ran to its end", repr(e))
-sys.exit(1 if failures else 0)
+sys.exit(1 if atspi_common.failures else 0)

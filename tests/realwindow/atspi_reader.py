@@ -8,80 +8,18 @@ comes back over the accessibility bus only. Prints one "ok - " or "FAIL - "
 line per check; exits 0 only when every check passed.
 """
 
-import os
 import subprocess
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-APP_PID = int(os.environ["RW_APP_PID"])
+import atspi_common  # noqa: E402
+from atspi_common import expect_eq, find_app, keys, pump, report, type_text, wait_until, walk  # noqa: E402
+
 TITLE = "Nevik antenna shape designer"
-failures = 0
-
-
-def report(ok, what, detail=""):
-    global failures
-    if ok:
-        print(f"ok - {what}", flush=True)
-    else:
-        failures += 1
-        print(f"FAIL - {what}" + (f" ({detail})" if detail else ""), flush=True)
-    return ok
-
-
-def expect_eq(what, got, want):
-    return report(got == want, what, f"got {got!r}, want {want!r}")
-
-
-def pump(seconds):
-    """Lets the bus deliver events for a while."""
-    end = time.monotonic() + seconds
-    ctx = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while ctx.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
-def wait_until(seconds, probe):
-    end = time.monotonic() + seconds
-    while True:
-        try:
-            value = probe()
-        except GLib.Error:
-            value = None
-        if value or time.monotonic() >= end:
-            return value
-        pump(0.05)
-
-
-def keys(*names):
-    subprocess.run(["xdotool", "key", "--delay", "60", "--", *names], check=True, timeout=20)
-
-
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "60", "--", text], check=True, timeout=20)
-
-
-def walk(node):
-    yield node
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def find_app():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == APP_PID:
-            return app
-    return None
 
 
 def find(root, role, name):
@@ -275,4 +213,4 @@ try:
     main()
 except Exception as e:  # a reader that breaks fails the scenario, loudly
     report(False, "the reader ran to its end", repr(e))
-sys.exit(1 if failures else 0)
+sys.exit(1 if atspi_common.failures else 0)
