@@ -10,23 +10,12 @@
 
 namespace {
 
-class FieldHostAccessible : public QAccessibleWidget {
+class FieldHostAccessible : public nevik::ListedChildrenAccessible<QAccessibleWidget> {
 public:
-    FieldHostAccessible(QWidget *host, QAccessible::Role role) : QAccessibleWidget(host, role) {}
-
-    int childCount() const override { return int(children().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QAccessibleInterface *> all = children();
-        return index >= 0 && index < all.size() ? all.at(index) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return int(children().indexOf(const_cast<QAccessibleInterface *>(child)));
-    }
+    FieldHostAccessible(QWidget *host, QAccessible::Role role) : ListedChildrenAccessible(host, role) {}
 
 private:
-    QList<QAccessibleInterface *> children() const
+    QList<QAccessibleInterface *> children() const override
     {
         QList<QAccessibleInterface *> all;
         for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {

@@ -9,12 +9,34 @@
 // field warns, that its number is outside the usual range.
 
 #include <QAccessible>
+#include <QList>
 #include <QString>
 
 class QWidget;
 class TNumIO2;
 
 namespace nevik {
+
+// An accessible interface whose children are the list children() makes.
+template <class Base>
+class ListedChildrenAccessible : public Base {
+public:
+    using Base::Base;
+
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> all = children();
+        return index >= 0 && index < all.size() ? all.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return int(children().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+protected:
+    virtual QList<QAccessibleInterface *> children() const = 0;
+};
 
 // The accessible interface of a container that holds fields: its children,
 // in order, each field followed by that field's editor. A field whose

@@ -29,9 +29,9 @@ QAccessible::State withFieldEditability(QAccessible::State s, const TNumIO2 *fie
 // as the infinity the parser gives.
 double fieldNumber(const TNumIO2 *field) { return double(nevik::ParseFieldNumber(field->text())); }
 
-class TNumIO2Accessible : public QAccessibleWidget {
+class TNumIO2Accessible : public nevik::ListedChildrenAccessible<QAccessibleWidget> {
 public:
-    explicit TNumIO2Accessible(TNumIO2 *field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+    explicit TNumIO2Accessible(TNumIO2 *field) : ListedChildrenAccessible(field, QAccessible::EditableText) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -48,20 +48,9 @@ public:
         return withFieldEditability(QAccessibleWidget::state(), static_cast<const TNumIO2 *>(widget()));
     }
 
-    // The editor, unless it stands beside the field, then the warning notice.
-    int childCount() const override { return int(children().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QAccessibleInterface *> all = children();
-        return index >= 0 && index < all.size() ? all.at(index) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return int(children().indexOf(const_cast<QAccessibleInterface *>(child)));
-    }
-
 private:
-    QList<QAccessibleInterface *> children() const;
+    // The editor, unless it stands beside the field, then the warning notice.
+    QList<QAccessibleInterface *> children() const override;
 };
 
 // The inner editor, which holds the focus. It offers the text and the number
