@@ -11,6 +11,7 @@
 #include "AnalysisWindow.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
+#include "BenchWindow.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -30,12 +31,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class QuietWindow : public TfrmMain {
-protected:
-    void showErrorBox(const QString &) override {}
-    void showNotice(const QString &) override {}
-};
 
 // Notes when the chart's paint events end.
 class PaintClock : public QObject {

@@ -18,6 +18,7 @@
 
 #include "TNumIO2.h"
 #include "TRChart.h"
+#include "BenchWindow.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -36,16 +37,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The window with its boxes answered, so that nothing waits for a person.
-class QuietWindow : public TfrmMain {
-public:
-    QStringList errors;
-
-protected:
-    void showErrorBox(const QString &text) override { errors << text; }
-    void showNotice(const QString &) override {}
-};
 
 void settle() { QCoreApplication::processEvents(); }
 

@@ -6,6 +6,7 @@
 #include "ChartStore.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
+#include "BenchWindow.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -24,28 +25,7 @@
 
 namespace {
 
-class QuietWindow : public TfrmMain {
-public:
-    QStringList errors;
-
-protected:
-    void showErrorBox(const QString &text) override { errors << text; }
-};
-
-double residentMB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long long kb = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> kb;
-            return double(kb) / 1024;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return -1;
-}
+double residentMB() { return double(statusBytes("VmRSS:")) / (1024 * 1024); }
 
 // Runs first, so that its start-up figure is the program's own.
 void BM_ResidentAfterEraseOfFiftyDraws(benchmark::State &state)

@@ -7,6 +7,7 @@
 #include "OutlineStream.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
+#include "BenchWindow.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -23,15 +24,6 @@
 #include <string>
 
 namespace {
-
-// The window with its error box answered, so a fault cannot block the run.
-class QuietWindow : public TfrmMain {
-public:
-    QStringList errors;
-
-protected:
-    void showErrorBox(const QString &text) override { errors << text; }
-};
 
 // One Draw as the user makes it, by a click on the button.
 void clickDraw(TfrmMain &w) { QTest::mouseClick(w.btnDraw, Qt::LeftButton); }
@@ -151,23 +143,8 @@ void drawWithCosl(TfrmMain &w)
 void BM_DrawCoslStoredPathBaseline(benchmark::State &state) { drawRepeatedly<drawWithCosl>(state); }
 BENCHMARK(BM_DrawCoslStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Resident set and its peak, in bytes; writing 5 to clear_refs starts a
-// new peak from the current size.
-long long statusBytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long long kb = 0;
-    while (status >> key) {
-        if (key == field) {
-            status >> kb;
-            return kb * 1024;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return -1;
-}
-
+// Writing 5 to clear_refs starts a new peak of the resident set from its
+// current size.
 void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
