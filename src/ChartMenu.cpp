@@ -154,10 +154,9 @@ bool TfrmMain::askToGoOn(const QString &question)
 
 // The dialog first, at once; the file is made once it has a name, as long
 // work that the user may stop, and nothing is written when stopped.
-void TfrmMain::exportFile(const QString &filter, const QString &suffix,
+void TfrmMain::exportFile(const ElementInputs &in, const QString &filter, const QString &suffix,
                           const std::function<QByteArray(LongWork &)> &make)
 {
-    const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
     nevik::CheckContour(in.D, in.L); // an element without an outline is refused before the dialog
     const QString name = exportBaseName(in) + QLatin1Char('.') + suffix;
     // The folder of the last export, else that of the last saved list.
@@ -180,14 +179,14 @@ void TfrmMain::exportFile(const QString &filter, const QString &suffix,
 void TfrmMain::rcExportSvgClick()
 {
     const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
-    exportFile(QStringLiteral("SVG drawings (*.svg)"), QStringLiteral("svg"),
+    exportFile(in, QStringLiteral("SVG drawings (*.svg)"), QStringLiteral("svg"),
                [in](LongWork &work) { return outlineSvg(in, thinnedContour(in, work)); });
 }
 
 void TfrmMain::rcExportDxfClick()
 {
     const ElementInputs in = fieldInputs(nioDia, nioLen, nioFrekvens);
-    exportFile(QStringLiteral("DXF drawings (*.dxf)"), QStringLiteral("dxf"),
+    exportFile(in, QStringLiteral("DXF drawings (*.dxf)"), QStringLiteral("dxf"),
                [in](LongWork &work) { return outlineDxf(thinnedContour(in, work)); });
 }
 
@@ -202,7 +201,7 @@ void TfrmMain::rcExportPdfClick()
     const TemplateLayout layout = layoutFor({in, {}, date}, paper);
     if (layout.pageCount() > ManyTemplatePages && !askToGoOn(manySheetsQuestion(layout, QStringLiteral("Export"))))
         return;
-    exportFile(QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), [in, date, paper](LongWork &work) {
+    exportFile(in, QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), [in, date, paper](LongWork &work) {
         const TemplateContent content{in, thinnedContour(in, work, ContourShare), date};
         return templatePdf(content, paper,
                            [&work](double done) { work.progress(ContourShare + (1 - ContourShare) * done); });

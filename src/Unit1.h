@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 
+struct ElementInputs;
 class LongWork;
 class QCheckBox;
 class QMenu;
@@ -127,7 +128,8 @@ private:
     void readRowSeparator();
     void setChartHeight(qint64 height);
     void setUpChartMenu();
-    void exportFile(const QString &filter, const QString &suffix, const std::function<QByteArray(LongWork &)> &make);
+    void exportFile(const ElementInputs &in, const QString &filter, const QString &suffix,
+                    const std::function<QByteArray(LongWork &)> &make);
     // Tells assistive tools what the chart now shows: the outline of the
     // element in the fields, or nothing.
     void describeChart(bool drawn);
