@@ -128,7 +128,8 @@ void NecRunner::startNext()
         p->setStandardInputFile(QProcess::nullDevice());
         // The solvers take every core; at a lower priority they leave the
         // window's own thread its turn whenever it has work.
-        p->setChildProcessModifier([] { (void)::nice(10); });
+        // A refused change of priority leaves the solver as it was: nothing to report.
+        p->setChildProcessModifier([] { [[maybe_unused]] const int niced = ::nice(10); });
         job->process = p;
         Job *raw = job.get();
         d->running.push_back(std::move(job));
