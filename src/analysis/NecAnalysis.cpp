@@ -169,7 +169,7 @@ const Mesh *NecAnalysis::grid(double spacing, double factor)
     Mesh mesh;
     try {
         mesh = same != d->grids.end() ? withRadiusFactor(same->mesh, same->factor, factor)
-                                      : makeDipoleMesh(d->spec, spacing, factor);
+                                      : makeDipoleMesh(d->spec, spacing, factor, alongSpacing(spacing, d->topHz));
     } catch (const std::exception &e) {
         fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
         return nullptr;

@@ -31,19 +31,19 @@ inline double secantRadiusFactor(double k1, double g1, double k2, double g2)
 }
 
 // Where the gain is expected to reach 1 at `spacing` (metres), before any
-// trial. The absolute radius that conserves power changes little with the
-// spacing, so the factor grows nearly as the cells shrink; fitted on the
-// default element's grids in both layouts (0.41-0.53 at 1.875 cm,
-// 0.56-0.69 at 1.33 cm). Only a first guess: other shapes move it.
+// trial. The absolute radius that conserves power changes less than the
+// spacing, so the factor grows as the cells shrink; fitted on the default
+// element's grids in both layouts (0.34-0.48 at 1.875 cm, 0.46-0.54 at
+// 1.33 cm). Only a first guess: other shapes move it.
 inline double expectedRadiusFactor(double spacing)
 {
-    return std::clamp(0.466 * std::pow(0.01875 / spacing, 0.83), MinRadiusFactor, MaxRadiusFactor);
+    return std::clamp(0.403 * std::pow(0.01875 / spacing, 0.63), MinRadiusFactor, MaxRadiusFactor);
 }
 
 // A factor known at one spacing carried to another by the same law.
 inline double scaledRadiusFactor(double factor, double fromSpacing, double toSpacing)
 {
-    return std::clamp(factor * std::pow(fromSpacing / toSpacing, 0.83), MinRadiusFactor, MaxRadiusFactor);
+    return std::clamp(factor * std::pow(fromSpacing / toSpacing, 0.63), MinRadiusFactor, MaxRadiusFactor);
 }
 
 // Neighbouring trials of one round stand this ratio apart: the gain falls

@@ -65,6 +65,23 @@ std::vector<double> elementStations(const PlateOutline &plate, bool feedAtZero, 
     return u;
 }
 
+// Where the edge climbs steeply between two stations (a chamfer, a short
+// wide element's taper), stations in between, so that no edge wire grows
+// much longer than the step along the element.
+std::vector<double> withSteepEdgesSplit(const PlateOutline &plate, const std::vector<double> &u, double step)
+{
+    std::vector<double> out{u.front()};
+    for (std::size_t i = 0; i + 1 < u.size(); ++i) {
+        const double du = u[i + 1] - u[i];
+        const double edge = std::hypot(du, plate.topAt(u[i + 1]) - plate.topAt(u[i]));
+        const int n = std::max(1, int(std::ceil(edge / (1.1 * step) - 1e-9)));
+        for (int k = 1; k < n; ++k)
+            out.push_back(u[i] + du * k / n);
+        out.push_back(u[i + 1]);
+    }
+    return out;
+}
+
 struct Builder {
     Mesh mesh;
     double factor;
@@ -169,15 +186,21 @@ void balanceJunctions(Mesh &mesh)
 
 Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
 {
+    return makeDipoleMesh(spec, spacing, radiusFactor, spacing * AlongStretch);
+}
+
+Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor, double alongSpacing)
+{
     if (!(spec.gapCm >= MinGapCm && spec.gapCm <= MaxGapCm))
         throw std::invalid_argument("the feed gap lies outside 0.1 to 10 cm");
-    if (!(spacing > 0) || !(radiusFactor > 0))
+    if (!(spacing > 0) || !(alongSpacing > 0) || !(radiusFactor > 0))
         throw std::invalid_argument("the grid needs a spacing and a radius");
     const PlateOutline plate = plateOutline(spec);
     const double gap = spec.gapCm / 100;
 
     Builder b{{}, radiusFactor};
     b.mesh.spacing = spacing;
+    b.mesh.alongSpacing = alongSpacing;
     b.mesh.gridRadius = b.radiusFor(spacing);
 
     // The feed: a thin wire across the gap, in segments no longer than the
@@ -197,7 +220,7 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
     // that the junction keeps its lengths within NEC-2's ratio.
     const double first = std::max(std::min(spacing / 2, 2 * feedStep), std::min(feedStep, spacing));
     const bool feedAtZero = spec.layout == FeedLayout::WideEdges;
-    const auto u = elementStations(plate, feedAtZero, first, spacing);
+    const auto u = withSteepEdgesSplit(plate, elementStations(plate, feedAtZero, first, alongSpacing), alongSpacing);
     const double R = *std::max_element(plate.top.begin(), plate.top.end());
     auto rows = gradedStations(R, first, spacing);
     rows.pop_back(); // the edge itself is no row
@@ -225,10 +248,16 @@ Mesh withRadiusFactor(Mesh mesh, double fromFactor, double toFactor)
 double meshSpacing(const DipoleSpec &spec, double topFrequencyHz)
 {
     const double lambda = 299'792'458.0 / topFrequencyHz;
-    // Eight cells across the widest part and sixteen along the element:
-    // with six and twelve the resonance still moved by 3 % on a grid with
-    // twice the cells, with these by under 1 %.
+    // Eight cells across the widest part, and no coarser than sixteen along
+    // the element (twelve once stretched): with six across and twelve square
+    // ones along, the resonance still moved by 3 % on a grid with twice the
+    // cells.
     return std::min({lambda / 20, spec.diameterCm / 100 / 8, spec.lengthCm / 100 / 16});
+}
+
+double alongSpacing(double spacing, double topFrequencyHz)
+{
+    return std::min(spacing * AlongStretch, std::max(spacing, 299'792'458.0 / topFrequencyHz / 20));
 }
 
 std::vector<Panel> platePanels(const Mesh &mesh) { return mesh.panels; }

@@ -21,7 +21,8 @@ struct Mesh {
     std::vector<Wire> wires;
     int feedTag = 0;      // the feed wire's tag
     int feedSegment = 1;  // the segment of the feed wire that holds the source
-    double spacing = 0;   // the grid's nominal spacing, metres
+    double spacing = 0;   // the grid's nominal spacing across the element, metres
+    double alongSpacing = 0; // and along it, between the stations
     double gridRadius = 0; // the radius of a grid wire at that spacing, metres
     std::vector<Panel> panels; // the grid's cells
 };
@@ -31,10 +32,20 @@ struct Mesh {
 // segment, the least the thin-wire kernel takes.
 inline constexpr double FeedRadius = 0.001;
 
-// The grid of the dipole at the nominal `spacing` (metres): grid wires of
+// Along the element the stations stand this much wider apart than the rows
+// across it. On the default element, cells a third longer than wide moved
+// the resonance less between two densities than square ones (0.7 % and
+// 0.1 % against 0.9 % and 0.4 %), with a fifth fewer segments; half as
+// long again, it moved 1 % and drifted.
+inline constexpr double AlongStretch = 4.0 / 3;
+
+// The grid of the dipole at the nominal `spacing` (metres) across the
+// element and `alongSpacing` between the stations along it: grid wires of
 // radius radiusFactor * spacing / (2 pi) (the equal-area radius scaled),
 // thinner where the cells shrink towards the feed. Throws
 // std::invalid_argument for an element or gap out of range.
+Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor, double alongSpacing);
+// The same with the stations AlongStretch times the spacing apart.
 Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor);
 
 // The same grid with the grid wires' radius factor changed from `fromFactor`
@@ -46,6 +57,10 @@ Mesh withRadiusFactor(Mesh mesh, double fromFactor, double toFactor);
 // than a twentieth of the wavelength there, and fine enough for the plate's
 // shape.
 double meshSpacing(const DipoleSpec &spec, double topFrequencyHz);
+
+// The spacing between the stations for a band that ends at
+// topFrequencyHz: stretched, but never beyond a twentieth of the wavelength.
+double alongSpacing(double spacing, double topFrequencyHz);
 
 // The spacing of the grid that checks convergence: twice the cells over the
 // same plate.
