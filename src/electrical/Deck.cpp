@@ -18,8 +18,12 @@ std::string number(double v)
 
 // The pattern over the whole sphere in 10 degree steps, with NEC-2's
 // averaging flag set and the pattern itself left out of the output: only
-// its average power gain is read.
-constexpr const char *AverageGainCard = "RP 0 19 36 0002 0 0 10 10\n";
+// its average power gain is read. NEC-2 averages by the trapezoid rule over
+// the span the card gives, so the azimuth runs to 360 degrees: 36 steps
+// ending at 350 left the last tenth of a turn out and read 1.4 % high on
+// the default element (against 0.06 % for these steps, checked on 2.5
+// degree ones).
+constexpr const char *AverageGainCard = "RP 0 19 37 0002 0 0 10 10\n";
 
 } // namespace
 
@@ -27,8 +31,9 @@ std::string necDeck(const Mesh &mesh, const std::vector<double> &frequenciesMHz,
 {
     std::string deck;
     deck += "CM Nevik antenna shape designer: two elements as wire grids, in free space\n";
-    deck += "CM grid spacing " + number(mesh.spacing * 100) + " cm, grid wire radius "
-            + number(mesh.gridRadius * 1000) + " mm\n";
+    deck += "CM grid spacing " + number(mesh.spacing * 100) + " cm across, "
+            + number((mesh.alongSpacing > 0 ? mesh.alongSpacing : mesh.spacing) * 100)
+            + " cm along, grid wire radius " + number(mesh.gridRadius * 1000) + " mm\n";
     deck += "CE\n";
     for (const Wire &w : mesh.wires) {
         deck += "GW " + std::to_string(w.tag) + ' ' + std::to_string(w.segments) + ' ' + number(w.a.x) + ' '
