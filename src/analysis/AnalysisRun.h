@@ -28,8 +28,10 @@ public:
     virtual void cancel() = 0;
     // The NEC-2 deck the run solves, as the file a NEC program opens.
     virtual QString deck() const = 0;
-    // The grid's wire spacing, metres.
+    // The grid's wire spacing, metres: across the element, and along it
+    // (0 where it is the same).
     virtual double meshSpacing() const = 0;
+    virtual double meshAlongSpacing() const { return 0; }
 };
 
 // Starts a run for the request; reports go to the window. Throws with a

@@ -159,7 +159,7 @@ void AnalysisWindow::recompute()
     m_convergenceAtResonance.reset();
     m_small.reset();
     m_deck.clear();
-    m_meshSpacing = 0;
+    m_meshSpacing = m_meshAlongSpacing = 0;
     m_stopped.clear();
     m_failed = false;
     sketch->setDipole(r.dipole);
@@ -181,6 +181,7 @@ void AnalysisWindow::recompute()
         return;
     m_deck = run->deck();
     m_meshSpacing = run->meshSpacing();
+    m_meshAlongSpacing = run->meshAlongSpacing();
     if (m_running)
         m_run = std::move(run);
     showFigures();
@@ -301,6 +302,7 @@ void AnalysisWindow::showFigures()
     // The grid is settled once its wire radius is: read it as it stands.
     if (m_run) {
         m_meshSpacing = m_run->meshSpacing();
+        m_meshAlongSpacing = m_run->meshAlongSpacing();
         m_deck = m_run->deck();
     }
     const double zref = referenceImpedance->value();
@@ -312,6 +314,7 @@ void AnalysisWindow::showFigures()
         f.antennaLengthM = 2 * m_lengthCm / 100;
         f.averageGain = m_entered->averageGain;
         f.meshSpacingM = m_meshSpacing;
+        f.meshAlongSpacingM = m_meshAlongSpacing;
         f.small = m_small;
         const electrical::FigureTexts t = electrical::figureTexts(f);
         impedanceText->setText(text(t.impedance));
@@ -339,7 +342,7 @@ void AnalysisWindow::showFigures()
         for (QLabel *l : {swrText, lengthText, capacitanceText, loadingText, bandwidthText, gainText})
             l->clear();
     }
-    meshText->setText(m_meshSpacing > 0 ? text(electrical::meshLine(m_meshSpacing))
+    meshText->setText(m_meshSpacing > 0 ? text(electrical::meshLine(m_meshSpacing, m_meshAlongSpacing))
                                         : QString());
     if (m_resonance)
         resonanceText->setText(text(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,

@@ -144,7 +144,7 @@ private:
     bool m_running = false;
     bool m_failed = false;
     QString m_deck;
-    double m_meshSpacing = 0;
+    double m_meshSpacing = 0, m_meshAlongSpacing = 0;
     QString m_stopped; // why the last run ended early, if it did
     QString m_saveFolder;
     SaveNameAsker m_askName;

@@ -52,6 +52,7 @@ public:
     // window shows or saves comes from it.
     QString deck() const override { return m_analysis.deck(); }
     double meshSpacing() const override { return m_analysis.mesh().spacing; }
+    double meshAlongSpacing() const override { return m_analysis.mesh().alongSpacing; }
 
 private:
     AnalysisRequest m_request;

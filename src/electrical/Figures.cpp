@@ -83,7 +83,7 @@ FigureTexts figureTexts(const FiguresAtFrequency &f)
                     + engineering(s.loadingInductance, "H");
         t.bandwidth = "Bandwidth once loaded to resonance " + engineering(s.bandwidthHz, "Hz");
     }
-    t.mesh = meshLine(f.meshSpacingM);
+    t.mesh = meshLine(f.meshSpacingM, f.meshAlongSpacingM);
     t.gain = "Average gain " + fixed(f.averageGain, 3);
     if (!gainTrusted(f.averageGain))
         t.gain += " (unreliable: outside " + fixed(MinAverageGain, 2) + "-" + fixed(MaxAverageGain, 2) + ")";
@@ -108,9 +108,12 @@ std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool cros
            + ohms(z.imag()) + ")";
 }
 
-std::string meshLine(double spacingM)
+std::string meshLine(double spacingM, double alongM)
 {
-    return "Mesh spacing " + significant(spacingM * 100, 3) + " cm";
+    const std::string across = significant(spacingM * 100, 3), along = significant(alongM * 100, 3);
+    if (!(alongM > 0) || along == across)
+        return "Mesh spacing " + across + " cm";
+    return "Mesh spacing " + across + " cm across, " + along + " cm along";
 }
 
 std::string assumptionsSentence()

@@ -29,6 +29,7 @@ struct FiguresAtFrequency {
     double antennaLengthM = 0; // 2L
     double averageGain = 0;
     double meshSpacingM = 0;
+    double meshAlongSpacingM = 0; // 0: as across
     std::optional<SmallAntennaFigures> small;
 };
 
@@ -54,8 +55,10 @@ std::string convergenceLine(const char *where, double frequencyMHz, double diffe
 // "No resonance in the band; X is closest to 0 at 213.0 MHz (X = 3.1 Ω)".
 std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool crossing);
 
-// "Mesh spacing 2.50 cm": centimetres, the unit the element is drawn in.
-std::string meshLine(double spacingM);
+// "Mesh spacing 2.50 cm": centimetres, the unit the element is drawn in;
+// "Mesh spacing 1.88 cm across, 2.50 cm along" where the stations along
+// the element stand wider apart.
+std::string meshLine(double spacingM, double alongM = 0);
 
 // What the model leaves out, in one sentence.
 std::string assumptionsSentence();
