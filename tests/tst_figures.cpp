@@ -30,6 +30,8 @@ private slots:
     void trustMarks_data();
     void trustMarks();
     void smallAntennaLines();
+    void meshLines_data();
+    void meshLines();
 };
 
 void tst_Figures::significantFigures_data()
@@ -121,6 +123,24 @@ void tst_Figures::smallAntennaLines()
     QCOMPARE(q(t.capacitance), QStringLiteral("Capacitance 6.34 pF (NEC-2's X gives 6.70 pF), effective length 22.6 cm"));
     QCOMPARE(q(t.length), QString::fromUtf8("2L/\u03bb = 0.01421, 2.84 % of \u03bb/2"));
     QCOMPARE(q(t.impedance), QString::fromUtf8("Z = 0.02180 - j3348 \u03a9 at 7.100 MHz"));
+}
+
+void tst_Figures::meshLines_data()
+{
+    QTest::addColumn<double>("across");
+    QTest::addColumn<double>("along");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one spacing") << 0.025 << 0.0 << "Mesh spacing 2.50 cm";
+    QTest::newRow("stretched along the element") << 0.01875 << 0.025 << "Mesh spacing 1.88 cm across, 2.50 cm along";
+    QTest::newRow("the same once rounded") << 0.025 << 0.02501 << "Mesh spacing 2.50 cm";
+}
+
+void tst_Figures::meshLines()
+{
+    QFETCH(double, across);
+    QFETCH(double, along);
+    QFETCH(QString, expected);
+    QCOMPARE(q(electrical::meshLine(across, along)), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_Figures)

@@ -58,6 +58,8 @@ private slots:
     void gridFollowsTheContour();
     void spacingFollowsTheBand_data();
     void spacingFollowsTheBand();
+    void alongSpacingFollowsTheBand_data();
+    void alongSpacingFollowsTheBand();
     void rulesCatchABrokenGrid_data();
     void rulesCatchABrokenGrid();
     void refusesAGapOutOfRange_data();
@@ -175,6 +177,28 @@ void tst_NecMesh::spacingFollowsTheBand()
     QFETCH(double, topMHz);
     QFETCH(double, expectedCm);
     QCOMPARE(meshSpacing(DipoleSpec{}, topMHz * 1e6) * 100, expectedCm);
+}
+
+void tst_NecMesh::alongSpacingFollowsTheBand_data()
+{
+    QTest::addColumn<double>("topMHz");
+    QTest::addColumn<double>("expectedCm");
+    QTest::newRow("the default band: a third wider than across") << 368.6 << 2.5;
+    QTest::newRow("up to 1 GHz: a twentieth of the wavelength, as across") << 1000.0 << 29.9792458 / 20;
+    QTest::newRow("up to 700 MHz: stretched only as far as a twentieth") << 700.0 << 29979.2458 / 700 / 20;
+}
+
+void tst_NecMesh::alongSpacingFollowsTheBand()
+{
+    QFETCH(double, topMHz);
+    QFETCH(double, expectedCm);
+    const double across = meshSpacing(DipoleSpec{}, topMHz * 1e6);
+    QCOMPARE(alongSpacing(across, topMHz * 1e6) * 100, expectedCm);
+    // The stations of the grid stand no further apart than that.
+    const Mesh m = makeDipoleMesh(DipoleSpec{}, across, 0.3, alongSpacing(across, topMHz * 1e6));
+    for (const Wire &w : m.wires)
+        if (w.a.y == w.b.y)
+            QVERIFY2(length(w) <= expectedCm / 100 * (1 + 1e-9), qPrintable(QString::number(length(w))));
 }
 
 void tst_NecMesh::rulesCatchABrokenGrid_data()

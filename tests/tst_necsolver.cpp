@@ -60,6 +60,8 @@ private slots:
     void readerRefusesBrokenOutput();
     void thinWireResonance();
     void thinWireAgreesWithShortDipoleFormulas();
+    void averageGainCoversTheWholeSphere_data();
+    void averageGainCoversTheWholeSphere();
 };
 
 void tst_NecSolver::deckIsWhatNec2cSolves_data()
@@ -175,6 +177,31 @@ void tst_NecSolver::thinWireAgreesWithShortDipoleFormulas()
     const double x = -120 * (std::log(WireLength / (2 * WireRadius)) - 1) / std::tan(std::numbers::pi * l);
     QVERIFY2(std::abs(p[0].z.real() / r - 1) < 0.15, qPrintable(QStringLiteral("R %1 against %2").arg(p[0].z.real()).arg(r)));
     QVERIFY2(std::abs(p[0].z.imag() / x - 1) < 0.15, qPrintable(QStringLiteral("X %1 against %2").arg(p[0].z.imag()).arg(x)));
+}
+
+void tst_NecSolver::averageGainCoversTheWholeSphere_data()
+{
+    QTest::addColumn<double>("mhz");
+    QTest::newRow("electrically short") << 7.1;
+    QTest::newRow("near the half wave") << 233.7;
+}
+
+// A wire across the z axis radiates unevenly in azimuth, so a card that
+// leaves part of the turn out reads its average wrong; against the same
+// deck with a card of 2.5 degree steps over the whole sphere.
+void tst_NecSolver::averageGainCoversTheWholeSphere()
+{
+    QFETCH(double, mhz);
+    Mesh wire = straightWire();
+    std::swap(wire.wires[0].a.x, wire.wires[0].a.z);
+    std::swap(wire.wires[0].b.x, wire.wires[0].b.z);
+    const std::string deck = necDeck(wire, {mhz}, true);
+    const std::string fine = replaced(deck, "\nRP [^\n]*\n", "\nRP 0 73 145 0002 0 0 2.5 2.5\n");
+    QVERIFY(fine != deck);
+    const std::string ours = runNec2c(deck), reference = runNec2c(fine);
+    QVERIFY(!ours.empty() && !reference.empty());
+    const double g = parseNecOutput(ours).front().averageGain, ref = parseNecOutput(reference).front().averageGain;
+    QVERIFY2(std::abs(g / ref - 1) < 0.002, qPrintable(QStringLiteral("%1 against %2").arg(g).arg(ref)));
 }
 
 QTEST_GUILESS_MAIN(tst_NecSolver)
