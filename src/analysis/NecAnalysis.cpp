@@ -55,13 +55,15 @@ NecPoint crossingPoint(const NecPoint &lo, const NecPoint &hi)
     return {f, lo.z + t * (hi.z - lo.z), lo.averageGain + t * (hi.averageGain - lo.averageGain)};
 }
 
-// A grid solved so far, checked against NEC-2's rules.
+} // namespace
+
+// A grid solved so far, checked against NEC-2's rules, and its cards,
+// which every deck on it shares.
 struct Grid {
     double spacing = 0, factor = 0;
     Mesh mesh;
+    std::string cards;
 };
-
-} // namespace
 
 struct NecAnalysis::State {
     NecRunner *runner = nullptr;
@@ -158,11 +160,11 @@ void NecAnalysis::calibrateFiner()
               });
 }
 
-const Mesh *NecAnalysis::grid(double spacing, double factor)
+const Grid *NecAnalysis::grid(double spacing, double factor)
 {
     for (const Grid &g : d->grids)
         if (g.spacing == spacing && g.factor == factor)
-            return &g.mesh;
+            return &g;
     // Another factor on a grid already built only changes the radii.
     const auto same =
         std::find_if(d->grids.begin(), d->grids.end(), [spacing](const Grid &g) { return g.spacing == spacing; });
@@ -193,8 +195,9 @@ const Mesh *NecAnalysis::grid(double spacing, double factor)
         fail(text);
         return nullptr;
     }
-    d->grids.push_back({spacing, factor, std::move(mesh)});
-    return &d->grids.back().mesh;
+    std::string cards = necDeckGrid(mesh);
+    d->grids.push_back({spacing, factor, std::move(mesh), std::move(cards)});
+    return &d->grids.back();
 }
 
 int NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,
@@ -202,11 +205,11 @@ int NecAnalysis::trial(double spacing, double factor, const std::vector<double> 
 {
     if (!d->running)
         return 0; // a trial before this one failed
-    const Mesh *mesh = grid(spacing, factor);
-    if (!mesh)
+    const Grid *g = grid(spacing, factor);
+    if (!g)
         return 0;
     const int generation = d->generation;
-    return d->runner->submit(necDeck(*mesh, mhz, true), mhz, true,
+    return d->runner->submit(necDeck(g->cards, mhz, true), mhz, true,
                       [this, generation, done = std::move(done)](const std::vector<NecPoint> &p) {
                           if (generation == d->generation)
                               done(p);
@@ -273,15 +276,15 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, double rat
 
 void NecAnalysis::sweep(double factor)
 {
-    const Mesh *mesh = grid(d->spacing, factor);
-    if (!mesh)
+    const Grid *g = grid(d->spacing, factor);
+    if (!g)
         return;
-    d->mesh = *mesh;
+    d->mesh = g->mesh;
     // The deck to save is the whole of what this grid was solved for: the
     // entered frequency, then the band.
     std::vector<double> all{d->fMHz};
     all.insert(all.end(), d->frequencies.begin(), d->frequencies.end());
-    d->deck = QString::fromStdString(necDeck(d->mesh, all, true));
+    d->deck = QString::fromStdString(necDeck(g->cards, all, true));
     const auto chunks = sweepChunks(d->frequencies, d->runner->limit());
     d->sweepChunksLeft = int(chunks.size());
     const int total = int(d->frequencies.size()) + 3;

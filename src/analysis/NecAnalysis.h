@@ -45,6 +45,7 @@ struct Convergence {
 
 
 class NecRunner;
+struct Grid;
 
 
 class NecAnalysis : public QObject {
@@ -87,7 +88,7 @@ signals:
 private:
     using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
     void calibrate(double spacing, double centre, int count, double ratio, Calibrated done);
-    const Mesh *grid(double spacing, double factor);
+    const Grid *grid(double spacing, double factor);
     int trial(double spacing, double factor, const std::vector<double> &mhz,
               std::function<void(const std::vector<NecPoint> &)> done);
     void sweep(double factor);

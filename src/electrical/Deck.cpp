@@ -27,7 +27,7 @@ constexpr const char *AverageGainCard = "RP 0 19 37 0002 0 0 10 10\n";
 
 } // namespace
 
-std::string necDeck(const Mesh &mesh, const std::vector<double> &frequenciesMHz, bool averageGain)
+std::string necDeckGrid(const Mesh &mesh)
 {
     std::string deck;
     deck += "CM Nevik antenna shape designer: two elements as wire grids, in free space\n";
@@ -46,12 +46,23 @@ std::string necDeck(const Mesh &mesh, const std::vector<double> &frequenciesMHz,
     // longer; only the feed's figures are read.
     deck += "PT -1 0 0 0\n";
     deck += "EX 0 " + std::to_string(mesh.feedTag) + ' ' + std::to_string(mesh.feedSegment) + " 0 1 0\n";
+    return deck;
+}
+
+std::string necDeck(const std::string &grid, const std::vector<double> &frequenciesMHz, bool averageGain)
+{
+    std::string deck = grid;
     for (double f : frequenciesMHz) {
         deck += "FR 0 1 0 0 " + number(f) + " 0\n";
         deck += averageGain ? AverageGainCard : "XQ 0\n";
     }
     deck += "EN\n";
     return deck;
+}
+
+std::string necDeck(const Mesh &mesh, const std::vector<double> &frequenciesMHz, bool averageGain)
+{
+    return necDeck(necDeckGrid(mesh), frequenciesMHz, averageGain);
 }
 
 } // namespace electrical

@@ -14,4 +14,10 @@ namespace electrical {
 // otherwise only the feed impedance is asked for.
 std::string necDeck(const Mesh &mesh, const std::vector<double> &frequenciesMHz, bool averageGain);
 
+// The same in two parts: the grid, its source and the output options,
+// which a sweep shares between all its decks and writes once (a grid of
+// 500 wires takes a millisecond to write); then the frequencies.
+std::string necDeckGrid(const Mesh &mesh);
+std::string necDeck(const std::string &grid, const std::vector<double> &frequenciesMHz, bool averageGain);
+
 } // namespace electrical
