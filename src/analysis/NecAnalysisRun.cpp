@@ -6,7 +6,12 @@
 #include "NecAnalysis.h"
 #include "StaticFigures.h"
 
+#include <QThread>
+
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -16,18 +21,12 @@ public:
     {
         using electrical::NecAnalysis;
         QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, &AnalysisWindow::enteredReady);
-        // Once the sweep's grid is settled its cells make the static problem,
-        // a few milliseconds' solve.
-        const auto statics = [this, request, &window] {
+        // Once the sweep's grid is settled its cells make the static problem.
+        const auto statics = [this, &window] {
             if (m_staticsDone || m_analysis.mesh().wires.empty())
                 return;
             m_staticsDone = true;
-            try {
-                if (const auto small = electrical::staticFigures(request.dipole, m_analysis.mesh(), request.frequencyMHz))
-                    window.smallAntennaFound(*small);
-            } catch (const std::exception &e) {
-                window.runFailed(QStringLiteral("The static solve of the plates failed: ") + QString::fromUtf8(e.what()));
-            }
+            solveStatics(window);
         };
         QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, statics);
         QObject::connect(&m_analysis, &NecAnalysis::pointReady, &window, statics);
@@ -55,6 +54,35 @@ public:
     double meshAlongSpacing() const override { return m_analysis.mesh().alongSpacing; }
 
 private:
+    // The static solve takes 30-50 ms: on a thread of its own, the windows
+    // answer meanwhile. It works on copies, and its answer is dropped if
+    // the run has gone by then (the connection goes with m_analysis).
+    void solveStatics(AnalysisWindow &window)
+    {
+        struct Outcome {
+            std::optional<electrical::SmallAntennaFigures> small;
+            std::string error;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        QThread *solver = QThread::create(
+            [outcome, dipole = m_request.dipole, mesh = m_analysis.mesh(), mhz = m_request.frequencyMHz] {
+                try {
+                    outcome->small = electrical::staticFigures(dipole, mesh, mhz);
+                } catch (const std::exception &e) {
+                    outcome->error = e.what();
+                }
+            });
+        QObject::connect(solver, &QThread::finished, solver, &QObject::deleteLater);
+        QObject::connect(solver, &QThread::finished, &m_analysis, [outcome, &window] {
+            if (!outcome->error.empty())
+                window.runFailed(QStringLiteral("The static solve of the plates failed: ")
+                                 + QString::fromStdString(outcome->error));
+            else if (outcome->small)
+                window.smallAntennaFound(*outcome->small);
+        });
+        solver->start();
+    }
+
     AnalysisRequest m_request;
     electrical::NecAnalysis m_analysis;
     bool m_staticsDone = false;
