@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,10 +127,6 @@ void NecRunner::startNext()
         auto *p = new QProcess;
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->setStandardInputFile(QProcess::nullDevice());
-        // The solvers take every core; at a lower priority they leave the
-        // window's own thread its turn whenever it has work.
-        // A refused change of priority leaves the solver as it was: nothing to report.
-        p->setChildProcessModifier([] { [[maybe_unused]] const int niced = ::nice(10); });
         job->process = p;
         Job *raw = job.get();
         d->running.push_back(std::move(job));
@@ -142,6 +139,15 @@ void NecRunner::startNext()
                          .arg(d->program, raw->process->errorString()));
         });
         p->start(d->program, {QStringLiteral("-i"), raw->input, QStringLiteral("-o"), raw->output});
+        // The solvers take every core; at a lower priority they leave the
+        // window's own thread its turn whenever it has work. Lowered from
+        // here rather than in the child before it runs the solver: the
+        // window waits for the child until then, and a child already
+        // lowered waited for a core behind the other solvers (up to 7 ms).
+        // A refused change of priority leaves the solver as it was:
+        // nothing to report.
+        if (const qint64 pid = p->processId(); pid > 0)
+            [[maybe_unused]] const int lowered = ::setpriority(PRIO_PROCESS, id_t(pid), 10);
     }
 }
 
