@@ -1,13 +1,17 @@
 #include "Deck.h"
 #include "NecAnalysis.h"
 #include "NecRunner.h"
+#include "UserActivity.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QDir>
+
 #include <cmath>
+#include <unistd.h>
 
 using namespace electrical;
 
@@ -29,6 +33,37 @@ QString fakeSolver(const QTemporaryDir &dir, const QByteArray &body)
     return path;
 }
 
+// This process's nec2c children and the state letter of each ("T" when
+// stopped), read from /proc.
+std::vector<std::pair<int, QChar>> solverChildren()
+{
+    std::vector<std::pair<int, QChar>> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLatin1(stat.readAll());
+        const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
+        const QStringList fields = line.mid(close + 2).split(QLatin1Char(' '));
+        if (line.contains(QStringLiteral("(nec2c)")) && fields.size() > 1 && fields[1].toInt() == getpid())
+            found.emplace_back(pid, fields[0].at(0));
+    }
+    return found;
+}
+
+// A key pressed somewhere in the program, as the watcher sees it.
+void personPressesAKey()
+{
+    QObject somewhere;
+    QEvent key(QEvent::KeyPress);
+    QCoreApplication::sendEvent(&somewhere, &key);
+}
+
 } // namespace
 
 class tst_NecAnalysis : public QObject {
@@ -42,6 +77,7 @@ private slots:
     void cancelStopsEverything();
     void withdrawnJobsNeverAnswer_data();
     void withdrawnJobsNeverAnswer();
+    void solversStandStillWhileAPersonWorks();
     void refusesWhatItCannotSolve_data();
     void refusesWhatItCannotSolve();
 };
@@ -238,6 +274,45 @@ void tst_NecAnalysis::withdrawnJobsNeverAnswer()
     QCOMPARE(answered, expected);
     runner.withdraw(third);
     QCOMPARE(answered, expected);
+}
+
+void tst_NecAnalysis::solversStandStillWhileAPersonWorks()
+{
+    NecRunner runner;
+    runner.setLimit(2);
+    QSignalSpy failed(&runner, &NecRunner::failed);
+    DipoleSpec spec;
+    const Mesh mesh = makeDipoleMesh(spec, meshSpacing(spec, 300e6), 0.4);
+    const std::vector<double> slow{5, 6, 7, 8, 9, 10, 11, 12};
+    int answered = 0;
+    for (int i = 0; i < 3; ++i)
+        runner.submit(necDeck(mesh, slow, true), slow, true, [&](const std::vector<NecPoint> &p) {
+            QCOMPARE(p.size(), slow.size());
+            ++answered;
+        });
+    QTRY_COMPARE(int(solverChildren().size()), 2);
+
+    // Typing for a second and a half: the two solvers stop where they are,
+    // the third waits, nothing ends.
+    personPressesAKey();
+    QVERIFY(UserActivity::instance()->active());
+    QVERIFY(runner.paused());
+    for (int i = 0; i < 15; ++i) {
+        QTest::qWait(100);
+        personPressesAKey();
+        const auto children = solverChildren();
+        QCOMPARE(int(children.size()), 2);
+        if (i >= 2)
+            for (const auto &[pid, state] : children)
+                QVERIFY2(state == QLatin1Char('T'), qPrintable(QStringLiteral("%1 is %2").arg(pid).arg(state)));
+    }
+    QCOMPARE(answered, 0);
+    QCOMPARE(runner.pending(), 3);
+
+    // Once the person pauses, they go on and every job answers.
+    QTRY_VERIFY_WITH_TIMEOUT(!runner.paused(), 2 * UserActivity::QuietMs + 500);
+    QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 120000);
+    QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
 }
 
 QTEST_GUILESS_MAIN(tst_NecAnalysis)

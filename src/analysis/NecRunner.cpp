@@ -1,11 +1,14 @@
 #include "NecRunner.h"
 
+#include "UserActivity.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,9 +37,30 @@ struct NecRunner::State {
     std::list<std::unique_ptr<Job>> running;
     int serial = 0;
     int jobs = 0;
+    bool paused = false;
 };
 
-NecRunner::NecRunner(QObject *parent) : QObject(parent), d(std::make_unique<State>()) {}
+NecRunner::NecRunner(QObject *parent) : QObject(parent), d(std::make_unique<State>())
+{
+    if (UserActivity *person = UserActivity::instance()) {
+        d->paused = person->active();
+        connect(person, &UserActivity::activeChanged, this, &NecRunner::setPaused);
+    }
+}
+
+bool NecRunner::paused() const { return d->paused; }
+
+void NecRunner::setPaused(bool paused)
+{
+    if (paused == d->paused)
+        return;
+    d->paused = paused;
+    for (const auto &job : d->running)
+        if (const qint64 pid = job->process->processId(); pid > 0)
+            ::kill(pid_t(pid), paused ? SIGSTOP : SIGCONT);
+    if (!paused)
+        startNext();
+}
 
 NecRunner::~NecRunner() { cancel(); }
 
@@ -107,7 +131,7 @@ void NecRunner::fail(const QString &message)
 
 void NecRunner::startNext()
 {
-    while (!d->queue.empty() && int(d->running.size()) < d->limit) {
+    while (!d->paused && !d->queue.empty() && int(d->running.size()) < d->limit) {
         if (!d->folder) {
             d->folder = std::make_unique<QTemporaryDir>();
             if (!d->folder->isValid())

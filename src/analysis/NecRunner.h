@@ -45,6 +45,12 @@ public:
     void cancel();
     int pending() const; // queued and running
 
+    // Paused, the running processes are stopped where they are and none
+    // starts; resumed, they go on. The runner pauses itself while a person
+    // works in one of the program's windows (UserActivity).
+    void setPaused(bool paused);
+    bool paused() const;
+
 signals:
     void failed(const QString &message);
 
