@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -99,6 +101,18 @@ void queueKey(QWidget *to, Qt::Key key, const QString &text)
     QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
+// A click as the window system delivers it: queued press and release in
+// the middle of the button.
+void queueClick(QWidget *to)
+{
+    const QPointF at(to->width() / 2.0, to->height() / 2.0);
+    const QPointF global = to->mapToGlobal(at);
+    QCoreApplication::postEvent(to, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(to, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                    Qt::NoButton, Qt::NoModifier));
+}
+
 void BM_LengthKeystroke(benchmark::State &state)
 {
     Scene s(state.range(0) != 0);
@@ -109,13 +123,19 @@ void BM_LengthKeystroke(benchmark::State &state)
     length->selectAll();
     QTest::keyClicks(length, "30.");
     QCoreApplication::processEvents();
+    double worst = 0;
     for (auto _ : state) {
         // "30." then "5", then back: every keystroke rescales and erases.
-        state.SetIterationTime(timeToPaint(s, [&] { queueKey(length, Qt::Key_5, QStringLiteral("5")); }));
+        const double t = timeToPaint(s, [&] { queueKey(length, Qt::Key_5, QStringLiteral("5")); });
+        worst = std::max(worst, t);
+        state.SetIterationTime(t);
         QTest::keyClick(length, Qt::Key_Backspace);
         QCoreApplication::processEvents();
     }
     state.counters["analysis_restarts"] = s.restarts;
+    // The one a person would notice: a stall of the thread shows here, not
+    // in the mean.
+    state.counters["worst_ms"] = worst * 1e3;
 }
 
 void BM_Draw(benchmark::State &state)
@@ -123,14 +143,16 @@ void BM_Draw(benchmark::State &state)
     Scene s(state.range(0) != 0);
     if (!s.ready)
         return state.SkipWithError("the analysis did not get under way");
+    double worst = 0;
     for (auto _ : state) {
-        state.SetIterationTime(timeToPaint(s, [&] {
-            QMetaObject::invokeMethod(s.main.btnDraw, &QPushButton::click, Qt::QueuedConnection);
-        }));
+        const double t = timeToPaint(s, [&] { queueClick(s.main.btnDraw); });
+        worst = std::max(worst, t);
+        state.SetIterationTime(t);
         s.main.rc->ClearGraf(); // every Draw finds the list empty
         QCoreApplication::processEvents();
     }
     state.counters["analysis_restarts"] = s.restarts;
+    state.counters["worst_ms"] = worst * 1e3;
 }
 
 } // namespace
