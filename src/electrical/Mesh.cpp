@@ -42,44 +42,48 @@ std::vector<double> evenStations(double from, double to, double step)
     return at;
 }
 
+// An edge wire no longer than this many spacings: a square cell's diagonal
+// and a little.
+constexpr double LongestEdge = 1.45;
+
+// The step along the element between from and to: `along`, shortened where
+// the edge climbs so steeply there (a chamfer, a short wide element's
+// taper) that its wires would outgrow LongestEdge, but not below the
+// spacing across.
+double stepAlong(const PlateOutline &plate, double from, double to, double spacing, double along)
+{
+    double steepest = 0;
+    for (std::size_t i = 0; i + 1 < plate.x.size(); ++i) {
+        const double mid = (plate.x[i] + plate.x[i + 1]) / 2, dx = plate.x[i + 1] - plate.x[i];
+        if (mid > from && mid < to && dx > 0)
+            steepest = std::max(steepest, std::abs(plate.top[i + 1] - plate.top[i]) / dx);
+    }
+    return std::clamp(LongestEdge * spacing / std::sqrt(1 + steepest * steepest), spacing, std::max(spacing, along));
+}
+
 // Positions along the element, 0 at x = 0: the ends, the meeting point,
 // and cells that shrink towards the end that faces the gap.
-std::vector<double> elementStations(const PlateOutline &plate, bool feedAtZero, double first, double step)
+std::vector<double> elementStations(const PlateOutline &plate, bool feedAtZero, double first, double spacing,
+                                    double along)
 {
     const double L = plate.length, m = plate.meeting;
+    const double before = stepAlong(plate, 0, m, spacing, along), after = stepAlong(plate, m, L, spacing, along);
     std::vector<double> u;
     if (feedAtZero) {
-        u = m > 0 ? gradedStations(m, first, step) : std::vector<double>{0};
+        u = m > 0 ? gradedStations(m, first, before) : std::vector<double>{0};
         if (L > m) {
-            const auto rest = evenStations(m, L, step);
+            const auto rest = evenStations(m, L, after);
             u.insert(u.end(), rest.begin() + 1, rest.end());
         }
     } else {
-        u = m > 0 ? evenStations(0, m, step) : std::vector<double>{0};
+        u = m > 0 ? evenStations(0, m, before) : std::vector<double>{0};
         if (L > m) {
-            auto near = gradedStations(L - m, first, step);
+            auto near = gradedStations(L - m, first, after);
             for (auto it = near.rbegin() + 1; it != near.rend(); ++it)
                 u.push_back(L - *it);
         }
     }
     return u;
-}
-
-// Where the edge climbs steeply between two stations (a chamfer, a short
-// wide element's taper), stations in between, so that no edge wire grows
-// much longer than the step along the element.
-std::vector<double> withSteepEdgesSplit(const PlateOutline &plate, const std::vector<double> &u, double step)
-{
-    std::vector<double> out{u.front()};
-    for (std::size_t i = 0; i + 1 < u.size(); ++i) {
-        const double du = u[i + 1] - u[i];
-        const double edge = std::hypot(du, plate.topAt(u[i + 1]) - plate.topAt(u[i]));
-        const int n = std::max(1, int(std::ceil(edge / (1.1 * step) - 1e-9)));
-        for (int k = 1; k < n; ++k)
-            out.push_back(u[i] + du * k / n);
-        out.push_back(u[i + 1]);
-    }
-    return out;
 }
 
 struct Builder {
@@ -220,7 +224,7 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor,
     // that the junction keeps its lengths within NEC-2's ratio.
     const double first = std::max(std::min(spacing / 2, 2 * feedStep), std::min(feedStep, spacing));
     const bool feedAtZero = spec.layout == FeedLayout::WideEdges;
-    const auto u = withSteepEdgesSplit(plate, elementStations(plate, feedAtZero, first, alongSpacing), alongSpacing);
+    const auto u = elementStations(plate, feedAtZero, first, spacing, alongSpacing);
     const double R = *std::max_element(plate.top.begin(), plate.top.end());
     auto rows = gradedStations(R, first, spacing);
     rows.pop_back(); // the edge itself is no row
