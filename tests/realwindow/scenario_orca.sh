@@ -25,7 +25,7 @@ wait_speech_quiet 300
 while IFS='|' read -r caption number unit role; do
     n=$(spoken_count)
     press_key Tab
-    wait_spoken 5 "$n" "^${caption//[()%]/.} ${role}\\.\$" || { rw_result 1 "Tab reaches $caption" "heard: $(spoken_after "$n" | tr '\n' '|')"; continue; }
+    wait_spoken 5 "$n" "^${caption//[()%]/.} ${role}\\.\$" || { rw_result 0 "Tab reaches $caption" "heard: $(spoken_after "$n" | tr '\n' '|')"; continue; }
     wait_speech_quiet 400
     heard=$(spoken_after "$n" | tr '\n' ' ')
     rw_note "heard on Tab into $caption: $heard"
@@ -60,7 +60,7 @@ if wait_spoken 3 "$n" "$warning"; then
     rw_note "warning heard ${delay:-?} ms after the key"
     expect_le "the warning is heard within a second of the key" "${delay:-99999}" 1000
 else
-    rw_result 1 "the warning is heard" "heard: $(spoken_after "$n" | tr '\n' '|')"
+    rw_result 0 "the warning is heard" "heard: $(spoken_after "$n" | tr '\n' '|')"
 fi
 wait_speech_quiet 600
 type_keys 0
@@ -83,7 +83,7 @@ for step in "Tab|Length|30.0|cm|" "shift+Tab|Diameter|60|cm|outside the usual ra
     IFS='|' read -r key caption number unit words <<<"$step"
     n=$(spoken_count)
     press_key "$key"
-    wait_spoken 5 "$n" "^$caption text\.\$" || { rw_result 1 "$key reaches $caption" "heard: $(spoken_after "$n" | tr '\n' '|')"; continue; }
+    wait_spoken 5 "$n" "^$caption text\.\$" || { rw_result 0 "$key reaches $caption" "heard: $(spoken_after "$n" | tr '\n' '|')"; continue; }
     wait_speech_quiet 400
     heard=$(spoken_after "$n" | tr '\n' ' ')
     rw_note "heard on $key into $caption: $heard"
