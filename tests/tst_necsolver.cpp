@@ -4,8 +4,11 @@
 #include "NecOutput.h"
 #include "NecSupport.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
 #include <cmath>
 #include <numbers>
 #include <regex>
@@ -62,6 +65,7 @@ private slots:
     void thinWireAgreesWithShortDipoleFormulas();
     void averageGainCoversTheWholeSphere_data();
     void averageGainCoversTheWholeSphere();
+    void commaLocaleChangesNoDeck();
 };
 
 void tst_NecSolver::deckIsWhatNec2cSolves_data()
@@ -202,6 +206,39 @@ void tst_NecSolver::averageGainCoversTheWholeSphere()
     QVERIFY(!ours.empty() && !reference.empty());
     const double g = parseNecOutput(ours).front().averageGain, ref = parseNecOutput(reference).front().averageGain;
     QVERIFY2(std::abs(g / ref - 1) < 0.002, qPrintable(QStringLiteral("%1 against %2").arg(g).arg(ref)));
+}
+
+// The program runs under the user's locale (Qt sets it); nec2c reads
+// numbers with a point. The deck and the rule checks' texts are the same
+// under a comma locale as under C.
+void tst_NecSolver::commaLocaleChangesNoDeck()
+{
+    DipoleSpec spec;
+    const double top = defaultBand(spec, 7.1).stopMHz * 1e6;
+    Mesh mesh = makeDipoleMesh(spec, meshSpacing(spec, top), 0.4);
+    mesh.wires.back().radius = mesh.wires.back().segments * 0.5; // fatter than its segments: a broken rule
+    const auto written = [&] { return std::pair{necDeck(mesh, {7.1, 146.25}, true), meshViolations(mesh, top)}; };
+    const auto inC = written();
+    QVERIFY(!inC.second.empty());
+
+    QTemporaryDir locales;
+    const QString name = QStringLiteral("de_DE.UTF-8");
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-i"),
+                                                 QStringLiteral("de_DE"), locales.filePath(name)});
+    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
+        || localedef.exitCode() > 1)
+        QSKIP("localedef or the de_DE locale source is missing: cannot make a comma locale");
+    const QByteArray before = std::setlocale(LC_ALL, nullptr);
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const bool comma = std::setlocale(LC_ALL, name.toLatin1().constData()) != nullptr;
+    const auto underComma = written();
+    std::setlocale(LC_ALL, before.constData());
+    qunsetenv("LOCPATH");
+    QVERIFY2(comma, "the generated de_DE.UTF-8 locale does not load");
+
+    QCOMPARE(QByteArray::fromStdString(underComma.first), QByteArray::fromStdString(inC.first));
+    QCOMPARE(underComma.second, inC.second);
 }
 
 QTEST_GUILESS_MAIN(tst_NecSolver)

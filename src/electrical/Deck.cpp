@@ -1,6 +1,6 @@
 #include "Deck.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 namespace electrical {
@@ -8,12 +8,12 @@ namespace electrical {
 namespace {
 
 // Enough digits that a deck read back gives the same grid to well under a
-// micrometre, in the C locale whatever the user's is.
+// micrometre, with a point whatever the user's locale: nec2c reads no
+// comma.
 std::string number(double v)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+    return {buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10).ptr};
 }
 
 // The pattern over the whole sphere in 10 degree steps, with NEC-2's

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <map>
 #include <tuple>
 
@@ -17,19 +17,15 @@ namespace {
 double distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 double segmentLength(const Wire &w) { return distance(w.a, w.b) / w.segments; }
 
-std::string cm(double metres)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3g cm", metres * 100);
-    return buf;
-}
-
+// With a point whatever the user's locale, as every figure of the
+// analysis is written.
 std::string times(double v)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3g", v);
-    return buf;
+    return {buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 3).ptr};
 }
+
+std::string cm(double metres) { return times(metres * 100) + " cm"; }
 
 // Ends closer than a micrometre are one node.
 std::tuple<long long, long long, long long> node(Vec3 p)
