@@ -42,13 +42,17 @@ int errnoOr(int fallback)
     return errno != 0 ? errno : fallback;
 }
 
+int syncFile(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
 int syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    // Some file systems cannot sync a folder and say so; theirs is not ours to fix.
-    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    const int error = syncFile(fd);
     ::close(fd);
     return error;
 }

@@ -62,7 +62,7 @@ public:
             // then only root can read it, as only root wrote the file
         }
         steps.reached(SaveSteps::Moment::CopyNamed);
-        m_made = copyAll(in, m_fd) == 0 && ::fsync(m_fd) == 0 && syncFolder(m_folder) == 0;
+        m_made = copyAll(in, m_fd) == 0 && syncFile(m_fd) == 0 && syncFolder(m_folder) == 0;
         ::close(in);
         if (!m_made) {
             remove();
@@ -100,7 +100,7 @@ public:
         if (out < 0)
             return false;
         steps.reached(SaveSteps::Moment::Restoring);
-        const bool ok = ::lseek(m_fd, 0, SEEK_SET) == 0 && copyAll(m_fd, out) == 0 && ::fsync(out) == 0;
+        const bool ok = ::lseek(m_fd, 0, SEEK_SET) == 0 && copyAll(m_fd, out) == 0 && syncFile(out) == 0;
         return ::close(out) == 0 && ok;
     }
 

@@ -116,9 +116,7 @@ int SaveSteps::flush()
     if (!m_inPlace && !m_file.flush())
         return errnoOr(EIO);
     // A file system may report a full disk only when the data reach it.
-    if (::fsync(m_inPlace ? m_fd : m_file.handle()) != 0 && errno != EINVAL)
-        return errno;
-    return 0;
+    return syncFile(m_inPlace ? m_fd : m_file.handle());
 }
 
 int SaveSteps::commit()
