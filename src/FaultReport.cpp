@@ -1,5 +1,6 @@
 #include "FaultReport.h"
 
+#include "Descriptors.h"
 #include "MemoryReserve.h"
 
 #include <cerrno>
@@ -16,47 +17,30 @@ namespace {
 // program when one of them cannot allocate: 48 MB was not always enough.
 constexpr std::size_t FaultReserveBytes = std::size_t(128) << 20;
 
-void writeAll(const char *text, std::size_t size) noexcept
+// Nothing allocated: the standard error path runs where memory has run
+// out. The text lives as long as the fault does.
+const char *faultMessage(const std::exception_ptr &fault) noexcept
 {
-    while (size > 0) {
-        const ssize_t n = ::write(STDERR_FILENO, text, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        text += n;
-        size -= std::size_t(n);
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::bad_alloc &) {
+        return "Out of memory";
+    } catch (const std::exception &e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
     }
 }
 
-void writeAll(const char *text) noexcept { writeAll(text, std::strlen(text)); }
+void writeAll(const char *text) noexcept { ::writeAll(STDERR_FILENO, text, qint64(std::strlen(text))); }
 
 } // namespace
 
-QString faultText(std::exception_ptr fault)
-{
-    try {
-        std::rethrow_exception(fault);
-    } catch (const std::bad_alloc &) {
-        return QStringLiteral("Out of memory");
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
+QString faultText(std::exception_ptr fault) { return QString::fromUtf8(faultMessage(fault)); }
 
 void writeFaultToStandardError(std::exception_ptr fault) noexcept
 {
-    const char *text = "Unknown error";
-    try {
-        std::rethrow_exception(fault);
-    } catch (const std::bad_alloc &) {
-        text = "Out of memory";
-    } catch (const std::exception &e) {
-        text = e.what();
-    } catch (...) {
-    }
+    const char *text = faultMessage(fault);
     writeAll(program_invocation_short_name);
     writeAll(": ");
     writeAll(text);
