@@ -145,8 +145,11 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
               [this](double factor, const NecPoint &atF) {
         d->factor = factor;
         d->entered = atF;
+        // The grid and deck first: the figure's readers take them with it.
+        if (!settle(factor))
+            return;
         emit enteredReady(atF);
-        sweep(factor);
+        sweep();
     });
 }
 
@@ -274,22 +277,27 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, double rat
     }
 }
 
-void NecAnalysis::sweep(double factor)
+bool NecAnalysis::settle(double factor)
 {
     const Grid *g = grid(d->spacing, factor);
     if (!g)
-        return;
+        return false;
     d->mesh = g->mesh;
     // The deck to save is the whole of what this grid was solved for: the
     // entered frequency, then the band.
     std::vector<double> all{d->fMHz};
     all.insert(all.end(), d->frequencies.begin(), d->frequencies.end());
     d->deck = QString::fromStdString(necDeck(g->cards, all, true));
+    return true;
+}
+
+void NecAnalysis::sweep()
+{
     const auto chunks = sweepChunks(d->frequencies, d->runner->limit());
     d->sweepChunksLeft = int(chunks.size());
     const int total = int(d->frequencies.size()) + 3;
     for (const std::vector<double> &mhz : chunks) {
-        trial(d->spacing, factor, mhz, [this, total](const std::vector<NecPoint> &got) {
+        trial(d->spacing, d->factor, mhz, [this, total](const std::vector<NecPoint> &got) {
             for (const NecPoint &p : got) {
                 const auto at = std::lower_bound(d->points.begin(), d->points.end(), p.frequencyMHz,
                                                  [](const NecPoint &q, double f) { return q.frequencyMHz < f; });

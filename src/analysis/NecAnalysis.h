@@ -69,8 +69,8 @@ public:
     bool isRunning() const;
 
     // The grid and its deck (the entered frequency, then every band
-    // frequency), once the wire radius has been chosen; the sweep's figures
-    // so far, in order of frequency.
+    // frequency), once the wire radius has been chosen: from enteredReady
+    // on; the sweep's figures so far, in order of frequency.
     const Mesh &mesh() const;
     QString deck() const;
     const std::vector<NecPoint> &points() const;
@@ -91,7 +91,8 @@ private:
     const Grid *grid(double spacing, double factor);
     int trial(double spacing, double factor, const std::vector<double> &mhz,
               std::function<void(const std::vector<NecPoint> &)> done);
-    void sweep(double factor);
+    bool settle(double factor);
+    void sweep();
     void calibrateFiner();
     void sweepDone();
     void refineResonance(NecPoint below, NecPoint above, int round);

@@ -21,15 +21,9 @@ public:
     {
         using electrical::NecAnalysis;
         QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, &AnalysisWindow::enteredReady);
-        // Once the sweep's grid is settled its cells make the static problem.
-        const auto statics = [this, &window] {
-            if (m_staticsDone || m_analysis.mesh().wires.empty())
-                return;
-            m_staticsDone = true;
-            solveStatics(window);
-        };
-        QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, statics);
-        QObject::connect(&m_analysis, &NecAnalysis::pointReady, &window, statics);
+        // The first figure comes with the sweep's grid settled: its cells
+        // make the static problem.
+        QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, [this, &window] { solveStatics(window); });
         QObject::connect(&m_analysis, &NecAnalysis::pointReady, &window, &AnalysisWindow::pointReady);
         QObject::connect(&m_analysis, &NecAnalysis::progress, &window, &AnalysisWindow::progressed);
         QObject::connect(&m_analysis, &NecAnalysis::resonance, &window, &AnalysisWindow::resonanceFound);
@@ -85,7 +79,6 @@ private:
 
     AnalysisRequest m_request;
     electrical::NecAnalysis m_analysis;
-    bool m_staticsDone = false;
 };
 
 } // namespace
