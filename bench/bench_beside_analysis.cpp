@@ -34,27 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Notes when the chart's paint events end.
-class PaintClock : public QObject {
-public:
-    explicit PaintClock(QWidget *w) : m_widget(w) { w->installEventFilter(this); }
-    Clock::time_point lastEnd;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (o == m_widget && e->type() == QEvent::Paint) {
-            ++paints;
-            lastEnd = Clock::now();
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-};
-
 struct Scene {
     QuietWindow main;
     std::unique_ptr<AnalysisWindow> analysis;

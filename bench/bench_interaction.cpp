@@ -40,29 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 void settle() { QCoreApplication::processEvents(); }
 
-// Notes when the chart's paint events end.
-class PaintClock : public QObject {
-public:
-    explicit PaintClock(QWidget *w) : m_widget(w) { w->installEventFilter(this); }
-    Clock::time_point lastEnd;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (o != m_widget || e->type() != QEvent::Paint || m_inside)
-            return false;
-        m_inside = true;
-        QCoreApplication::sendEvent(m_widget, e);
-        m_inside = false;
-        lastEnd = Clock::now();
-        return true;
-    }
-
-private:
-    QWidget *m_widget;
-    bool m_inside = false;
-};
-
 void typeInto(TNumIO2 *field, const QString &keys)
 {
     field->editor()->setFocus();
