@@ -97,29 +97,28 @@ void NecRunner::withdraw(int id)
         return;
     std::unique_ptr<Job> job = std::move(*running);
     d->running.erase(running);
-    // As in cancel(): reaped now, deleted later.
-    QProcess *p = job->process;
-    p->disconnect(this);
-    p->kill();
-    p->waitForFinished(1000);
-    p->deleteLater();
+    stop(*job);
     QFile::remove(job->input);
     QFile::remove(job->output);
     startNext();
 }
 
+void NecRunner::stop(Job &job)
+{
+    QProcess *p = job.process;
+    // Reaped here, so that no solver outlives the analysis; deleted later,
+    // as this may run inside one of its signals.
+    p->disconnect(this);
+    p->kill();
+    p->waitForFinished(1000);
+    p->deleteLater();
+}
+
 void NecRunner::cancel()
 {
     d->queue.clear();
-    for (auto &job : d->running) {
-        QProcess *p = job->process;
-        // Reaped here, so that no solver outlives the analysis; deleted
-        // later, as cancel() may run inside one of its signals.
-        p->disconnect(this);
-        p->kill();
-        p->waitForFinished(1000);
-        p->deleteLater();
-    }
+    for (auto &job : d->running)
+        stop(*job);
     d->running.clear();
 }
 

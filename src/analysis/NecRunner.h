@@ -57,6 +57,7 @@ signals:
 private:
     struct Job;
     void startNext();
+    void stop(Job &job);
     void jobEnded(Job *job, int exitCode, bool crashed);
     void fail(const QString &message);
 
