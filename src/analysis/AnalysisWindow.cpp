@@ -322,9 +322,7 @@ void AnalysisWindow::showFigures()
         lengthText->setText(text(t.length));
         gainText->setText(text(t.gain));
         if (!m_small) {
-            const double spanM = (2 * m_lengthCm + gap->value()) / 100;
-            const double wavelengthM = 299'792'458.0 / (m_frequencyMHz * 1e6);
-            capacitanceText->setText(spanM < electrical::SmallBelowWavelengths * wavelengthM
+            capacitanceText->setText(electrical::electricallySmall(request().dipole, m_frequencyMHz)
                                          ? QStringLiteral("Capacitance: solving...")
                                          : QStringLiteral("Not electrically small at this frequency (2L + g above "
                                                           "\u03bb/10): no static figures"));

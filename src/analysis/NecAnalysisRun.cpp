@@ -53,6 +53,8 @@ private:
     // the run has gone by then (the connection goes with m_analysis).
     void solveStatics(AnalysisWindow &window)
     {
+        if (!electrical::electricallySmall(m_request.dipole, m_request.frequencyMHz))
+            return;
         struct Outcome {
             std::optional<electrical::SmallAntennaFigures> small;
             std::string error;

@@ -4,12 +4,17 @@
 
 namespace electrical {
 
+bool electricallySmall(const DipoleSpec &spec, double frequencyMHz)
+{
+    const double spanM = (2 * spec.lengthCm + spec.gapCm) / 100;
+    return spanM < SmallBelowWavelengths * SpeedOfLight / (frequencyMHz * 1e6);
+}
+
 std::optional<SmallAntennaFigures> staticFigures(const DipoleSpec &spec, const Mesh &mesh, double frequencyMHz)
 {
-    const double frequencyHz = frequencyMHz * 1e6;
-    const double spanM = (2 * spec.lengthCm + spec.gapCm) / 100;
-    if (!(spanM < SmallBelowWavelengths * SpeedOfLight / frequencyHz))
+    if (!electricallySmall(spec, frequencyMHz))
         return std::nullopt;
+    const double frequencyHz = frequencyMHz * 1e6;
     const StaticResult statics = dipoleStatics(platePanels(mesh));
     const SmallFigures small = smallAntenna(statics, frequencyHz);
     return SmallAntennaFigures{statics.capacitance, statics.effectiveLength, small.radiationResistance,
