@@ -20,7 +20,6 @@ public:
 
     // Chosen by the writer before open(): write into the existing file.
     void setInPlace(bool inPlace) { m_inPlace = inPlace; }
-    bool inPlace() const { return m_inPlace; }
 
     virtual int open();
     virtual int write(const QByteArray &bytes);
