@@ -1,23 +1,15 @@
 #include "Figures.h"
 
+#include "Band.h"
 #include "Touchstone.h"
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 namespace electrical {
 
 namespace {
-
-std::string fixed(double v, int decimals)
-{
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
-    return std::string(buffer, end);
-}
-
-constexpr double Pi = 3.14159265358979323846;
-constexpr double LightSpeed = 299'792'458.0; // m/s
 
 const std::string Ohm = "\u03a9";
 const std::string Lambda = "\u03bb";
@@ -28,6 +20,13 @@ std::string ohms(double v)
 }
 
 } // namespace
+
+std::string fixed(double v, int decimals)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
+    return std::string(buffer, end);
+}
 
 std::string significant(double v, int digits)
 {
@@ -68,7 +67,7 @@ FigureTexts figureTexts(const FiguresAtFrequency &f)
     t.impedance = "Z = " + significant(f.z.real(), 4) + (x < 0 ? " - j" : " + j") + significant(std::abs(x), 4)
                   + " " + Ohm + " at " + fixed(f.frequencyMHz, 3) + " MHz";
     t.swr = "SWR against " + significant(f.referenceOhms, 4) + " " + Ohm + ": " + swrText(swr(f.z, f.referenceOhms));
-    const double wavelength = LightSpeed / (f.frequencyMHz * 1e6);
+    const double wavelength = SpeedOfLight / (f.frequencyMHz * 1e6);
     const double share = f.antennaLengthM / wavelength;
     t.length = "2L/" + Lambda + " = " + significant(share, 4) + ", " + fixed(share * 200, 2) + " % of " + Lambda + "/2";
     if (f.small) {
@@ -77,7 +76,7 @@ FigureTexts figureTexts(const FiguresAtFrequency &f)
         // static one: where both models hold they agree within a few per cent.
         t.capacitance = "Capacitance " + engineering(s.capacitance, "F");
         if (x < 0)
-            t.capacitance += " (NEC-2's X gives " + engineering(-1 / (2 * Pi * f.frequencyMHz * 1e6 * x), "F") + ")";
+            t.capacitance += " (NEC-2's X gives " + engineering(-1 / (2 * std::numbers::pi * f.frequencyMHz * 1e6 * x), "F") + ")";
         t.capacitance += ", effective length " + significant(s.effectiveLength * 100, 3) + " cm";
         t.loading = "Radiation resistance " + engineering(s.radiationResistance, Ohm) + ", loading inductance "
                     + engineering(s.loadingInductance, "H");

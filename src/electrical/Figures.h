@@ -63,6 +63,9 @@ std::string meshLine(double spacingM, double alongM = 0);
 // What the model leaves out, in one sentence.
 std::string assumptionsSentence();
 
+// A value with `decimals` digits after the point, whatever the locale.
+std::string fixed(double v, int decimals);
+
 // A value with `digits` significant figures, no exponent for everyday
 // sizes, "." as separator whatever the locale.
 std::string significant(double v, int digits);

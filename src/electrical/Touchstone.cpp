@@ -1,5 +1,8 @@
 #include "Touchstone.h"
 
+#include "Contour.h"
+#include "Figures.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,19 +13,7 @@ namespace electrical {
 namespace {
 
 // Shortest text that reads back as the same double, whatever the locale.
-std::string number(double v)
-{
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    return std::string(buffer, end);
-}
-
-std::string fixed(double v, int decimals)
-{
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
-    return std::string(buffer, end);
-}
+std::string number(double v) { return nevik::ShortestText(v); }
 
 std::string elementLine(const SweepSource &s)
 {
