@@ -40,6 +40,9 @@ int firstRoundTrials(int processes) { return processes < 4 ? 2 : std::min(proces
 double firstRoundRatio(int processes) { return processes < 4 ? PairRatio : TrialRatio; }
 constexpr int FineRoundTrials = 4;
 
+// After the sweep: the resonance and the two convergence checks.
+constexpr int Stages = 3;
+
 double relativeDifference(std::complex<double> coarse, std::complex<double> fine)
 {
     return std::abs(fine - coarse) / std::abs(fine);
@@ -86,6 +89,9 @@ struct NecAnalysis::State {
     bool running = false;
     int generation = 0;
 };
+
+// Every band frequency and each stage after the sweep.
+int NecAnalysis::progressTotal() const { return int(d->frequencies.size()) + Stages; }
 
 NecAnalysis::NecAnalysis(QObject *parent) : QObject(parent), d(std::make_unique<State>())
 {
@@ -137,8 +143,8 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
     d->frequencies = bandFrequencies(band);
     d->topHz = std::max(band.stopMHz, frequencyMHz) * 1e6;
     d->spacing = meshSpacing(spec, d->topHz);
-    d->stagesLeft = 3; // the resonance and the two convergence checks
-    emit progress(0, int(d->frequencies.size()) + d->stagesLeft);
+    d->stagesLeft = Stages;
+    emit progress(0, progressTotal());
 
     const int processes = d->runner->limit();
     calibrate(d->spacing, expectedRadiusFactor(d->spacing), firstRoundTrials(processes), firstRoundRatio(processes),
@@ -295,16 +301,15 @@ void NecAnalysis::sweep()
 {
     const auto chunks = sweepChunks(d->frequencies, d->runner->limit());
     d->sweepChunksLeft = int(chunks.size());
-    const int total = int(d->frequencies.size()) + 3;
     for (const std::vector<double> &mhz : chunks) {
-        trial(d->spacing, d->factor, mhz, [this, total](const std::vector<NecPoint> &got) {
+        trial(d->spacing, d->factor, mhz, [this](const std::vector<NecPoint> &got) {
             for (const NecPoint &p : got) {
                 const auto at = std::lower_bound(d->points.begin(), d->points.end(), p.frequencyMHz,
                                                  [](const NecPoint &q, double f) { return q.frequencyMHz < f; });
                 d->points.insert(at, p);
                 emit pointReady(p);
             }
-            emit progress(int(d->points.size()) + d->stagesDone, total);
+            emit progress(int(d->points.size()) + d->stagesDone, progressTotal());
             if (--d->sweepChunksLeft == 0)
                 sweepDone();
         });
@@ -423,7 +428,7 @@ void NecAnalysis::convergeAtResonance()
 void NecAnalysis::stageDone()
 {
     ++d->stagesDone;
-    emit progress(int(d->points.size()) + d->stagesDone, int(d->frequencies.size()) + 3);
+    emit progress(int(d->points.size()) + d->stagesDone, progressTotal());
     if (--d->stagesLeft == 0) {
         d->running = false;
         emit finished();

@@ -100,6 +100,7 @@ private:
     void convergeAtEntered(const NecPoint &fine);
     void convergeAtResonance();
     void stageDone();
+    int progressTotal() const;
     void fail(const QString &message);
 
     struct State;
