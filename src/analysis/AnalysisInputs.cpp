@@ -3,6 +3,7 @@
 #include "AnalysisWindow.h"
 
 #include "AnalysisCharts.h"
+#include "Touchstone.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,8 +33,9 @@ QDoubleSpinBox *numberBox(QWidget *parent, double low, double high, int decimals
 QLayout *AnalysisWindow::buildInputs()
 {
     feed = new QComboBox(this);
-    feed->addItem(QStringLiteral("wide edges"));
-    feed->addItem(QStringLiteral("flared ends"));
+    // In the order of the layouts' indices.
+    for (const auto layout : {electrical::FeedLayout::WideEdges, electrical::FeedLayout::FlaredEnds})
+        feed->addItem(QString::fromStdString(electrical::layoutName(layout)));
     gap = numberBox(this, electrical::MinGapCm, electrical::MaxGapCm, 2, QStringLiteral(" cm"));
     gap->setValue(1.0);
     gap->setSingleStep(0.1);

@@ -1,5 +1,7 @@
 #include "DipoleSketch.h"
 
+#include "Touchstone.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,8 +28,7 @@ void DipoleSketch::setElement(std::vector<nevik::Point> contour, double lengthCm
 void DipoleSketch::setDipole(const electrical::DipoleSpec &dipole)
 {
     m_dipole = dipole;
-    const QString layout = dipole.layout == electrical::FeedLayout::FlaredEnds ? QStringLiteral("flared ends")
-                                                                                 : QStringLiteral("wide edges");
+    const QString layout = QString::fromStdString(electrical::layoutName(dipole.layout));
     setAccessibleDescription(QStringLiteral("Two elements, %1 facing each other across a %2 cm gap, fed in the gap")
                                  .arg(layout)
                                  .arg(dipole.gapCm, 0, 'f', 2));
@@ -93,8 +94,8 @@ void DipoleSketch::render(QPainter &painter, const QRect &area) const
     painter.setPen(palette().text().color());
     const QString caption = QStringLiteral("feed, gap %1 cm (%2)")
                                 .arg(m_dipole.gapCm, 0, 'f', 2)
-                                .arg(flared ? QStringLiteral("flared ends face each other")
-                                            : QStringLiteral("wide edges face each other"));
+                                .arg(QString::fromStdString(electrical::layoutName(m_dipole.layout))
+                                     + QStringLiteral(" face each other"));
     const QRectF text(area.left(), room.bottom() + 4, area.width(), textRoom - 4);
     painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop, caption);
     painter.setPen(QPen(feed, 1, Qt::DotLine));
