@@ -11,6 +11,8 @@
 #include <QDir>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 using namespace electrical;
@@ -56,6 +58,34 @@ std::vector<std::pair<int, QChar>> solverChildren()
     return found;
 }
 
+constexpr char solverHelper[] = "NEVIK_STOPPED_SOLVERS";
+
+// This program run again: two solvers started on a long deck and stopped,
+// their process numbers on standard output, then it waits to be killed.
+const bool helperMode = [] {
+    if (qgetenv(solverHelper).isNull())
+        return false;
+    int argc = 1;
+    char name[] = "helper";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    NecRunner runner;
+    runner.setLimit(2);
+    DipoleSpec spec;
+    const Mesh mesh = makeDipoleMesh(spec, meshSpacing(spec, 300e6), 0.4);
+    std::vector<double> slow;
+    for (int f = 5; f < 45; ++f)
+        slow.push_back(f);
+    for (int i = 0; i < 2; ++i)
+        runner.submit(necDeck(mesh, slow, true), slow, true, [](const std::vector<NecPoint> &) {});
+    runner.setPaused(true);
+    for (const auto &[pid, state] : solverChildren())
+        std::printf("%d\n", pid);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}();
+
 // A key pressed somewhere in the program, as the watcher sees it.
 void personPressesAKey()
 {
@@ -78,6 +108,7 @@ private slots:
     void withdrawnJobsNeverAnswer_data();
     void withdrawnJobsNeverAnswer();
     void solversStandStillWhileAPersonWorks();
+    void stoppedSolversEndWithTheProgram();
     void refusesWhatItCannotSolve_data();
     void refusesWhatItCannotSolve();
 };
@@ -313,6 +344,39 @@ void tst_NecAnalysis::solversStandStillWhileAPersonWorks()
     QTRY_VERIFY_WITH_TIMEOUT(!runner.paused(), 2 * UserActivity::QuietMs + 500);
     QTRY_COMPARE_WITH_TIMEOUT(answered, 3, 120000);
     QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+}
+
+// Killed outright while its solvers stand still, the program leaves none
+// behind, stopped or running.
+void tst_NecAnalysis::stoppedSolversEndWithTheProgram()
+{
+    QVERIFY(!helperMode);
+    QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(solverHelper), QStringLiteral("1"));
+    helper.setProcessEnvironment(env);
+    helper.start(QCoreApplication::applicationFilePath(), {});
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += helper.readAllStandardOutput(), out.count('\n') >= 2), 30000);
+    std::vector<int> solvers;
+    for (const QByteArray &line : out.trimmed().split('\n'))
+        solvers.push_back(line.toInt());
+    QCOMPARE(int(solvers.size()), 2);
+    const auto state = [](int pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return QChar(); // gone
+        const QString line = QString::fromLatin1(stat.readAll());
+        return line.at(line.lastIndexOf(QLatin1Char(')')) + 2);
+    };
+    for (int pid : solvers)
+        QTRY_COMPARE(state(pid), QLatin1Char('T'));
+
+    ::kill(pid_t(helper.processId()), SIGKILL);
+    QVERIFY(helper.waitForFinished(10000));
+    for (int pid : solvers)
+        QTRY_VERIFY2_WITH_TIMEOUT(state(pid).isNull() || state(pid) == QLatin1Char('Z'),
+                                  qPrintable(QStringLiteral("solver %1 is left %2").arg(pid).arg(state(pid))), 5000);
 }
 
 QTEST_GUILESS_MAIN(tst_NecAnalysis)

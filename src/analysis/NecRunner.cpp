@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -150,6 +151,14 @@ void NecRunner::startNext()
         auto *p = new QProcess;
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->setStandardInputFile(QProcess::nullDevice());
+        // No solver outlives the program, even one that dies without a word
+        // (a crash, the out-of-memory killer) while its solvers stand still
+        // for a person at work: stopped, they would wait for ever.
+        p->setChildProcessModifier([program = ::getpid()] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != program)
+                ::_exit(127);
+        });
         job->process = p;
         Job *raw = job.get();
         d->running.push_back(std::move(job));
