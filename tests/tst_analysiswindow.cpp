@@ -117,6 +117,7 @@ private slots:
     void escapeAndCancelStopTheRun();
     void failureIsShownInTheWindow();
     void savesWhatWasSolved();
+    void savesAndSaysWhatWasLeftOut();
     void failedSaveIsShownInABox();
     void sketchPutsTheChosenEdgesAtTheGap();
 };
@@ -437,6 +438,44 @@ void tst_AnalysisWindow::savesWhatWasSolved()
     QVERIFY(std::abs(back.impedances[2] - Z(61.2, 0.5)) < 1e-9);
     QVERIFY(readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.csv")).contains("\n7.1,0.0312,-4213,"));
     QCOMPARE(readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.nec")), solver.deck.toUtf8());
+}
+
+// Frequencies the solver could not solve are named under the figures and
+// kept out of the files; the rest of the sweep saves as usual.
+void tst_AnalysisWindow::savesAndSaysWhatWasLeftOut()
+{
+    QTemporaryDir dir;
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    w->setSaveNameAsker([&](QWidget *, const QStringList &, const QString &name) -> std::optional<QString> {
+        return dir.filePath(QFileInfo(name).fileName());
+    });
+    w->enteredReady({7.1, Z(0.0312, -4213), 0.99});
+    w->pointReady({2, Z(0.004, -15000), 0.98});
+    const QString killed = QStringLiteral("the NEC-2 solver was stopped before it finished, twice");
+    for (double f : {12.5, 3.25, 15.0})
+        w->pointOmitted(f, killed);
+    w->pointOmitted(40, QStringLiteral("the NEC-2 solver gave no answer"));
+    w->pointReady({212.4, Z(61.2, 0.5), 1.01});
+    w->convergenceLost(electrical::Convergence::At::Resonance, QStringLiteral("The NEC-2 solver left no output"));
+    w->runFinished();
+    QCOMPARE(w->omittedText->text(),
+             QStringLiteral("Left out: 3.25 to 15.0 MHz, 3 frequencies (%1); 40.0 MHz (the NEC-2 solver gave no "
+                            "answer)")
+                 .arg(killed));
+    QCOMPARE(w->resonanceConvergenceText->text(),
+             QStringLiteral("Mesh convergence not checked: The NEC-2 solver left no output."));
+    QCOMPARE(w->status->text(), QStringLiteral("Done: 2 frequencies solved, 4 left out."));
+    QVERIFY(w->saveTouchstoneButton->isEnabled());
+    w->saveTouchstoneButton->click();
+    QVERIFY2(w->errors.isEmpty(), qPrintable(w->errors.join('\n')));
+    const electrical::TouchstoneData back = electrical::parseTouchstone(
+        readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.s1p")).toStdString());
+    QCOMPARE(back.frequenciesMHz, (std::vector<double>{2, 7.1, 212.4}));
+    // A new run starts with nothing left out.
+    w->recompute();
+    QVERIFY(w->omittedText->text().isEmpty());
 }
 
 void tst_AnalysisWindow::failedSaveIsShownInABox()

@@ -93,6 +93,7 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     resonanceText = figureLabel(this);
     convergenceText = figureLabel(this);
     resonanceConvergenceText = figureLabel(this);
+    omittedText = figureLabel(this);
     assumptionsText = figureLabel(this);
     assumptionsText->setText(text(electrical::assumptionsSentence()));
     QFont big = impedanceText->font();
@@ -102,7 +103,8 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     auto *figures = new QVBoxLayout;
     figures->addWidget(sketch);
     for (QLabel *label : {impedanceText, swrText, lengthText, capacitanceText, loadingText, bandwidthText,
-                          resonanceText, meshText, gainText, convergenceText, resonanceConvergenceText})
+                          resonanceText, meshText, gainText, convergenceText, resonanceConvergenceText,
+                          omittedText})
         figures->addWidget(label);
     figures->addStretch(1);
     figures->addWidget(assumptionsText);
@@ -158,6 +160,10 @@ void AnalysisWindow::recompute()
     m_convergenceAtEntered.reset();
     m_convergenceAtResonance.reset();
     m_small.reset();
+    m_omitted.clear();
+    m_convergenceLostAtEntered.clear();
+    m_convergenceLostAtResonance.clear();
+    showOmitted();
     m_deck.clear();
     m_meshSpacing = m_meshAlongSpacing = 0;
     m_stopped.clear();
@@ -267,7 +273,10 @@ void AnalysisWindow::runFinished()
     if (m_run)
         m_deck = m_run->deck();
     replot();
-    status->setText(QStringLiteral("Done: %1 frequencies solved.").arg(m_points.size()));
+    status->setText(m_omitted.empty() ? QStringLiteral("Done: %1 frequencies solved.").arg(m_points.size())
+                                      : QStringLiteral("Done: %1 frequencies solved, %2 left out.")
+                                            .arg(m_points.size())
+                                            .arg(m_omitted.size()));
     setRunning(false);
     showFigures();
     emit analysisEnded();
@@ -350,7 +359,7 @@ void AnalysisWindow::showFigures()
     convergenceText->setText(m_convergenceAtEntered
                                  ? text(electrical::convergenceLine("at", m_convergenceAtEntered->coarseMHz,
                                                                     m_convergenceAtEntered->difference))
-                                 : QString());
+                                 : m_convergenceLostAtEntered);
     resonanceConvergenceText->setText(
         m_convergenceAtResonance
             ? text(electrical::convergenceLine(m_convergenceAtResonance->at == electrical::Convergence::At::Resonance
@@ -358,7 +367,7 @@ void AnalysisWindow::showFigures()
                                                    : "where X is closest to 0, at",
                                                m_convergenceAtResonance->coarseMHz,
                                                m_convergenceAtResonance->difference))
-            : QString());
+            : m_convergenceLostAtResonance);
 }
 
 QString AnalysisWindow::errorBoxText(const QString &message)

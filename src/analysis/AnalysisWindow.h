@@ -71,6 +71,7 @@ public:
     QLabel *resonanceText;
     QLabel *convergenceText;          // at the entered frequency
     QLabel *resonanceConvergenceText; // at the resonance, or where X is closest to 0
+    QLabel *omittedText;              // the band frequencies left out, and why
     QLabel *assumptionsText;
     AnalysisCharts *charts;
     DipoleSketch *sketch;
@@ -87,6 +88,10 @@ public:
     // At the entered frequency, or at the resonance.
     void convergenceFound(const electrical::Convergence &convergence);
     void smallAntennaFound(const electrical::SmallAntennaFigures &figures);
+    // A band frequency kept out of the plots and the files, and why.
+    void pointOmitted(double frequencyMHz, const QString &reason);
+    // A convergence check that could not be solved, and why.
+    void convergenceLost(electrical::Convergence::At at, const QString &message);
     void runFinished();
     void runFailed(const QString &message);
 
@@ -141,6 +146,9 @@ private:
     std::optional<electrical::Resonance> m_resonance;
     std::optional<electrical::Convergence> m_convergenceAtEntered, m_convergenceAtResonance;
     std::optional<electrical::SmallAntennaFigures> m_small;
+    std::vector<std::pair<double, QString>> m_omitted; // in order of frequency
+    QString m_convergenceLostAtEntered, m_convergenceLostAtResonance;
+    void showOmitted();
     bool m_running = false;
     bool m_failed = false;
     QString m_deck;

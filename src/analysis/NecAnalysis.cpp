@@ -43,6 +43,16 @@ constexpr int FineRoundTrials = 4;
 // After the sweep: the resonance and the two convergence checks.
 constexpr int Stages = 3;
 
+// A runner's message as the reason a frequency is left out: a clause.
+QString asReason(QString message)
+{
+    if (message.endsWith(QLatin1Char('.')))
+        message.chop(1);
+    if (!message.isEmpty())
+        message[0] = message[0].toLower();
+    return message;
+}
+
 double relativeDifference(std::complex<double> coarse, std::complex<double> fine)
 {
     return std::abs(fine - coarse) / std::abs(fine);
@@ -82,15 +92,17 @@ struct NecAnalysis::State {
     std::vector<NecPoint> points;
     NecPoint entered;
     std::optional<Resonance> resonance;
-    bool fineReady = false;
+    bool fineReady = false, fineLost = false;
     int sweepChunksLeft = 0;
+    int omitted = 0; // band frequencies left out
+    QString lastLoss;
     int stagesLeft = 0;
     int stagesDone = 0;
     bool running = false;
     int generation = 0;
 };
 
-// Every band frequency and each stage after the sweep.
+// Every band frequency, solved or left out, and each stage after the sweep.
 int NecAnalysis::progressTotal() const { return int(d->frequencies.size()) + Stages; }
 
 NecAnalysis::NecAnalysis(QObject *parent) : QObject(parent), d(std::make_unique<State>())
@@ -107,6 +119,7 @@ NecAnalysis::~NecAnalysis() = default;
 void NecAnalysis::setProgram(const QString &program) { d->runner->setProgram(program); }
 QString NecAnalysis::program() const { return d->runner->program(); }
 void NecAnalysis::setProcessLimit(int limit) { d->runner->setLimit(limit); }
+void NecAnalysis::setSolverPatience(double scale) { d->runner->setPatience(scale); }
 bool NecAnalysis::isRunning() const { return d->running; }
 const Mesh &NecAnalysis::mesh() const { return d->mesh; }
 QString NecAnalysis::deck() const { return d->deck; }
@@ -156,7 +169,7 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
             return;
         emit enteredReady(atF);
         sweep();
-    });
+    }, [this](const QString &message) { fail(message); });
 }
 
 void NecAnalysis::calibrateFiner()
@@ -166,7 +179,8 @@ void NecAnalysis::calibrateFiner()
               [this](double fineFactor, const NecPoint &fineAtF) {
                   d->fineFactor = fineFactor;
                   convergeAtEntered(fineAtF);
-              });
+              },
+              [this](const QString &message) { fineCheckLost(message); });
 }
 
 const Grid *NecAnalysis::grid(double spacing, double factor)
@@ -210,7 +224,7 @@ const Grid *NecAnalysis::grid(double spacing, double factor)
 }
 
 int NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,
-                       std::function<void(const std::vector<NecPoint> &)> done)
+                       std::function<void(const std::vector<NecPoint> &)> done, Lost lost)
 {
     if (!d->running)
         return 0; // a trial before this one failed
@@ -218,23 +232,32 @@ int NecAnalysis::trial(double spacing, double factor, const std::vector<double> 
     if (!g)
         return 0;
     const int generation = d->generation;
-    return d->runner->submit(necDeck(g->cards, mhz, true), mhz, true,
-                      [this, generation, done = std::move(done)](const std::vector<NecPoint> &p) {
-                          if (generation == d->generation)
-                              done(p);
-                      });
+    return d->runner->submit(
+        necDeck(g->cards, mhz, true), mhz, true,
+        [this, generation, done = std::move(done)](const std::vector<NecPoint> &p) {
+            if (generation == d->generation)
+                done(p);
+        },
+        [this, generation, lost = std::move(lost)](const QString &message) {
+            if (generation == d->generation)
+                lost(message);
+        });
 }
 
-void NecAnalysis::calibrate(double spacing, double centre, int count, double ratio, Calibrated done)
+void NecAnalysis::calibrate(double spacing, double centre, int count, double ratio, Calibrated done, Lost allLost)
 {
     auto tried = std::make_shared<std::vector<std::pair<double, NecPoint>>>();
+    // Trials whose solver was lost; once one after the first round is, the
+    // closest so far is taken.
+    auto lost = std::make_shared<std::size_t>(0);
+    auto stopHere = std::make_shared<bool>(false);
     auto next = std::make_shared<std::function<void()>>();
     auto firstRound = std::make_shared<std::vector<int>>();
     const std::size_t most = std::size_t(count) + ExtraCalibrationTrials;
     // After the first round, which runs side by side: the trial closest to
     // 1 if it lies within the tolerance, else one more factor from all the
     // trials so far, until one does or too many have been run.
-    *next = [this, spacing, tried, next, done, most, firstRound] {
+    *next = [this, spacing, tried, next, done, most, firstRound, stopHere] {
         const auto best = std::min_element(tried->begin(), tried->end(), [](const auto &a, const auto &b) {
             return std::abs(a.second.averageGain - 1) < std::abs(b.second.averageGain - 1);
         });
@@ -244,7 +267,8 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, double rat
         const double k = interpolatedRadiusFactor(gains);
         const bool repeats = std::any_of(tried->begin(), tried->end(),
                                          [k](const auto &t) { return std::abs(t.first - k) < 1e-3; });
-        if (std::abs(best->second.averageGain - 1) <= CalibrationTolerance || tried->size() >= most || repeats) {
+        if (std::abs(best->second.averageGain - 1) <= CalibrationTolerance || tried->size() >= most || repeats
+            || *stopHere) {
             const auto chosen = *best;
             const Calibrated finish = done;
             // The first round's trials still running only hold cores the
@@ -256,10 +280,16 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, double rat
             *next = nullptr;
             return finish(chosen.first, chosen.second);
         }
-        trial(spacing, k, {d->fMHz}, [tried, next, k](const std::vector<NecPoint> &p) {
-            tried->emplace_back(k, p.front());
-            (*next)();
-        });
+        trial(
+            spacing, k, {d->fMHz},
+            [tried, next, k](const std::vector<NecPoint> &p) {
+                tried->emplace_back(k, p.front());
+                (*next)();
+            },
+            [next, stopHere](const QString &) {
+                *stopHere = true;
+                (*next)();
+            });
     };
     // The first round's trials end one by one: the first within the
     // tolerance is taken at once rather than after the slowest, which is
@@ -270,14 +300,27 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, double rat
         return std::abs(std::log(a / centre)) < std::abs(std::log(b / centre));
     });
     for (double k : first) {
-        const auto landed = [tried, next, k, n = first.size()](const std::vector<NecPoint> &p) {
+        const auto landed = [tried, next, k, lost, n = first.size()](const std::vector<NecPoint> &p) {
             if (!*next)
                 return;
             tried->emplace_back(k, p.front());
-            if (tried->size() == n || std::abs(p.front().averageGain - 1) <= CalibrationTolerance)
+            if (tried->size() + *lost == n || std::abs(p.front().averageGain - 1) <= CalibrationTolerance)
                 (*next)();
         };
-        firstRound->push_back(trial(spacing, k, {d->fMHz}, landed));
+        // A trial lost leaves the others to choose from; with every one of
+        // them lost there is no figure at all.
+        const auto gone = [tried, next, lost, allLost, n = first.size()](const QString &message) {
+            if (!*next)
+                return;
+            ++*lost;
+            if (tried->size() + *lost < n)
+                return;
+            if (!tried->empty())
+                return (*next)();
+            *next = nullptr;
+            allLost(message);
+        };
+        firstRound->push_back(trial(spacing, k, {d->fMHz}, landed, gone));
         if (!d->running)
             return;
     }
@@ -309,17 +352,31 @@ void NecAnalysis::sweep()
                 d->points.insert(at, p);
                 emit pointReady(p);
             }
-            emit progress(int(d->points.size()) + d->stagesDone, progressTotal());
+            emit progress(int(d->points.size()) + d->omitted + d->stagesDone, progressTotal());
             if (--d->sweepChunksLeft == 0)
                 sweepDone();
-        });
+        }, [this, mhz](const QString &message) { sweepChunkLost(mhz, message); });
         if (!d->running)
             return;
     }
 }
 
+void NecAnalysis::sweepChunkLost(const std::vector<double> &mhz, const QString &message)
+{
+    d->lastLoss = message;
+    for (double f : mhz) {
+        ++d->omitted;
+        emit pointOmitted(f, asReason(message));
+    }
+    emit progress(int(d->points.size()) + d->omitted + d->stagesDone, progressTotal());
+    if (--d->sweepChunksLeft == 0)
+        sweepDone();
+}
+
 void NecAnalysis::sweepDone()
 {
+    if (d->points.empty())
+        return fail(tr("No frequency of the band could be solved. %1").arg(d->lastLoss));
     // Only now: each of its trials costs several of the sweep's
     // frequencies, and on cores that other programs share they would slow
     // the sweep's last processes. Beside the resonance's search, which
@@ -348,6 +405,9 @@ void NecAnalysis::refineResonance(NecPoint lo, NecPoint hi, int round)
         // X touches zero without crossing between the two: the first
         // bracket stands, finer than the band's step.
         resonanceFound({true, crossingPoint(lo, hi)});
+    }, [this, lo, hi](const QString &) {
+        // The bracket so far stands, as above.
+        resonanceFound({true, crossingPoint(lo, hi)});
     });
 }
 
@@ -358,6 +418,24 @@ void NecAnalysis::resonanceFound(const Resonance &r)
     stageDone();
     if (d->running && d->fineReady)
         convergeAtResonance();
+    else if (d->running && d->fineLost) {
+        // The check at the resonance has no finer grid to run on.
+        emit convergenceLost(r.crossing ? Convergence::At::Resonance : Convergence::At::ClosestToZero, d->lastLoss);
+        stageDone();
+    }
+}
+
+void NecAnalysis::fineCheckLost(const QString &message)
+{
+    d->fineLost = true;
+    d->lastLoss = message;
+    emit convergenceLost(Convergence::At::EnteredFrequency, message);
+    if (d->resonance)
+        emit convergenceLost(d->resonance->crossing ? Convergence::At::Resonance : Convergence::At::ClosestToZero,
+                             message);
+    stageDone();
+    if (d->running && d->resonance)
+        stageDone();
 }
 
 void NecAnalysis::convergeAtEntered(const NecPoint &fine)
@@ -391,44 +469,64 @@ void NecAnalysis::convergeAtResonance()
             c.difference = relativeDifference(c.coarse, c.fine);
             emit convergence(c);
             stageDone();
+        }, [this](const QString &message) {
+            emit convergenceLost(Convergence::At::ClosestToZero, message);
+            stageDone();
         });
         return;
     }
     // One process per frequency: the fine grid is slow, and these run side
     // by side.
     auto found = std::make_shared<std::vector<NecPoint>>();
+    auto lost = std::make_shared<QString>();
     const std::size_t n = std::size(FineWindow);
+    // Once every one has answered or been lost; with one lost, the fine
+    // grid's crossing is not read from the rest.
+    auto settled = std::make_shared<std::size_t>(0);
+    const auto settle = [this, r, found, lost, settled, n] {
+        if (++*settled < n)
+            return;
+        if (!lost->isEmpty()) {
+            emit convergenceLost(Convergence::At::Resonance, *lost);
+            return stageDone();
+        }
+        std::sort(found->begin(), found->end(),
+                  [](const NecPoint &a, const NecPoint &b) { return a.frequencyMHz < b.frequencyMHz; });
+        Convergence c;
+        c.at = Convergence::At::Resonance;
+        c.coarseMHz = r.point.frequencyMHz;
+        c.coarse = r.point.z;
+        const NecPoint &middle = (*found)[n / 2];
+        c.fine = middle.z;
+        c.fineAverageGain = middle.averageGain;
+        c.difference = 1;
+        if (const auto i = firstReactanceCrossing(*found)) {
+            const NecPoint at = crossingPoint((*found)[*i], (*found)[*i + 1]);
+            c.fineMHz = at.frequencyMHz;
+            c.fine = at.z;
+            c.fineAverageGain = at.averageGain;
+            c.difference = std::abs(c.fineMHz - c.coarseMHz) / c.coarseMHz;
+        }
+        emit convergence(c);
+        stageDone();
+    };
     for (double m : FineWindow)
-        trial(finerSpacing(d->spacing), d->fineFactor, {fr * m}, [this, r, found, n](const std::vector<NecPoint> &p) {
-            found->push_back(p.front());
-            if (found->size() < n)
-                return;
-            std::sort(found->begin(), found->end(),
-                      [](const NecPoint &a, const NecPoint &b) { return a.frequencyMHz < b.frequencyMHz; });
-            Convergence c;
-            c.at = Convergence::At::Resonance;
-            c.coarseMHz = r.point.frequencyMHz;
-            c.coarse = r.point.z;
-            const NecPoint &middle = (*found)[n / 2];
-            c.fine = middle.z;
-            c.fineAverageGain = middle.averageGain;
-            c.difference = 1;
-            if (const auto i = firstReactanceCrossing(*found)) {
-                const NecPoint at = crossingPoint((*found)[*i], (*found)[*i + 1]);
-                c.fineMHz = at.frequencyMHz;
-                c.fine = at.z;
-                c.fineAverageGain = at.averageGain;
-                c.difference = std::abs(c.fineMHz - c.coarseMHz) / c.coarseMHz;
-            }
-            emit convergence(c);
-            stageDone();
-        });
+        trial(
+            finerSpacing(d->spacing), d->fineFactor, {fr * m},
+            [found, settle](const std::vector<NecPoint> &p) {
+                found->push_back(p.front());
+                settle();
+            },
+            [lost, settle](const QString &message) {
+                *lost = message;
+                settle();
+            });
 }
 
 void NecAnalysis::stageDone()
 {
     ++d->stagesDone;
-    emit progress(int(d->points.size()) + d->stagesDone, progressTotal());
+    emit progress(int(d->points.size()) + d->omitted + d->stagesDone, progressTotal());
     if (--d->stagesLeft == 0) {
         d->running = false;
         emit finished();

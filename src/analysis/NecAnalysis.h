@@ -57,8 +57,12 @@ public:
     // The solver to run: "nec2c" from PATH unless set.
     void setProgram(const QString &program);
     QString program() const;
-    // How many processes run at once: one per core unless set.
+    // How many processes run at once: one per core unless set, and never
+    // more than the program's pool of solvers allows over every analysis.
     void setProcessLimit(int limit);
+    // Scales how long a solver may run before it counts as hung (see
+    // NecRunner::hangSeconds); 1 unless set.
+    void setSolverPatience(double scale);
 
     // Starts over for this dipole; a run in progress is cancelled first.
     // The grid wire radius is first chosen on the average gain at the
@@ -82,15 +86,23 @@ signals:
     void progress(int done, int total);
     void resonance(const electrical::Resonance &resonance);
     void convergence(const electrical::Convergence &convergence);
+    // A band frequency the solver could not solve (killed twice, hung):
+    // left out of the sweep, which goes on without it.
+    void pointOmitted(double frequencyMHz, const QString &reason);
+    // A convergence check whose solver runs were lost the same way.
+    void convergenceLost(electrical::Convergence::At at, const QString &message);
     void finished();
     void failed(const QString &message);
 
 private:
     using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
-    void calibrate(double spacing, double centre, int count, double ratio, Calibrated done);
+    using Lost = std::function<void(const QString &message)>;
+    void calibrate(double spacing, double centre, int count, double ratio, Calibrated done, Lost allLost);
     const Grid *grid(double spacing, double factor);
     int trial(double spacing, double factor, const std::vector<double> &mhz,
-              std::function<void(const std::vector<NecPoint> &)> done);
+              std::function<void(const std::vector<NecPoint> &)> done, Lost lost);
+    void sweepChunkLost(const std::vector<double> &mhz, const QString &message);
+    void fineCheckLost(const QString &message);
     bool settle(double factor);
     void sweep();
     void calibrateFiner();

@@ -28,6 +28,8 @@ public:
         QObject::connect(&m_analysis, &NecAnalysis::progress, &window, &AnalysisWindow::progressed);
         QObject::connect(&m_analysis, &NecAnalysis::resonance, &window, &AnalysisWindow::resonanceFound);
         QObject::connect(&m_analysis, &NecAnalysis::convergence, &window, &AnalysisWindow::convergenceFound);
+        QObject::connect(&m_analysis, &NecAnalysis::pointOmitted, &window, &AnalysisWindow::pointOmitted);
+        QObject::connect(&m_analysis, &NecAnalysis::convergenceLost, &window, &AnalysisWindow::convergenceLost);
         QObject::connect(&m_analysis, &NecAnalysis::finished, &window, &AnalysisWindow::runFinished);
         QObject::connect(&m_analysis, &NecAnalysis::failed, &window, &AnalysisWindow::runFailed);
         m_analysis.start(request.dipole, request.frequencyMHz, request.band);
