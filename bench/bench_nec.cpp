@@ -1,9 +1,12 @@
 // The electrical analysis of the default element over its default sweep:
 // how soon the figure at the entered frequency comes, and the whole band,
 // with nec2c processes run side by side; against one nec2c process solving
-// the same deck, in the same run.
+// the same deck, in the same run. And how long the window's thread is held
+// to stop eight running solvers, against stopping them as QProcess does
+// (kill, then wait for each).
 #include "Deck.h"
 #include "NecAnalysis.h"
+#include "NecRunner.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -101,8 +104,70 @@ void BM_OneProcessWholeSweep(benchmark::State &state)
     }
 }
 
+// Eight solvers that run for a while, on the deck of a few frequencies.
+std::string slowDeck(std::vector<double> &mhz)
+{
+    const DipoleSpec s;
+    mhz = {5, 6, 7, 8, 9, 10, 11, 12};
+    return necDeck(makeDipoleMesh(s, meshSpacing(s, 300e6), 0.4), mhz, true);
+}
+constexpr int Solvers = 8;
+
+void BM_StopRunningSolvers(benchmark::State &state)
+{
+    std::vector<double> mhz;
+    const std::string deck = slowDeck(mhz);
+    for (auto _ : state) {
+        NecRunner runner;
+        runner.setLimit(Solvers);
+        for (int i = 0; i < Solvers; ++i)
+            runner.submit(deck, mhz, true, [](const std::vector<NecPoint> &) {});
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit); // all of them under way
+        loop.exec();
+        QElapsedTimer t;
+        t.start();
+        runner.cancel();
+        state.SetIterationTime(t.nsecsElapsed() * 1e-9);
+        QTimer::singleShot(300, &loop, &QEventLoop::quit); // reaped before the next round
+        loop.exec();
+    }
+}
+
+void BM_StopRunningSolversWaiting(benchmark::State &state)
+{
+    std::vector<double> mhz;
+    const std::string deck = slowDeck(mhz);
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("slow.nec"));
+    QFile f(in);
+    if (!f.open(QIODevice::WriteOnly) || f.write(deck.data(), qint64(deck.size())) != qint64(deck.size()))
+        return state.SkipWithError("no deck");
+    f.close();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QProcess>> solvers;
+        for (int i = 0; i < Solvers; ++i) {
+            solvers.push_back(std::make_unique<QProcess>());
+            solvers.back()->start(QStringLiteral("nec2c"),
+                                  {QStringLiteral("-i"), in, QStringLiteral("-o"), dir.filePath(QString::number(i))});
+        }
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        QElapsedTimer t;
+        t.start();
+        for (auto &p : solvers) {
+            p->kill();
+            p->waitForFinished(1000);
+        }
+        state.SetIterationTime(t.nsecsElapsed() * 1e-9);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_StopRunningSolvers)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
+BENCHMARK(BM_StopRunningSolversWaiting)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 BENCHMARK(BM_ParallelFirstFigure)->ArgName("flared")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParallelWholeSweep)->ArgName("flared")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OneProcessWholeSweep)->ArgName("flared")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
