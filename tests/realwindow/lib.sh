@@ -75,6 +75,33 @@ rm -f "$RW_SHOTS"/*
 RW_TMP=$(mktemp -d "${TMPDIR:-/tmp}/realwindow.XXXXXX") || die "cannot create a temporary directory"
 mkdir -p "$RW_TMP/home" && mkdir -m 700 "$RW_TMP/run"
 
+# The sanitizers' settings of the run (script/sanitize sets them) go into
+# every clean environment below, so that a sanitizer build started there
+# checks as the run asks rather than by the sanitizers' defaults. Their
+# reports go to $RW_SHOTS/sanitizer.<pid>, one file for each process, so
+# that none is lost to a restart or an output nobody reads; the clean-up
+# fails the scenario on any.
+RW_SANITIZER_ENV=()
+for rw_var in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [[ -n ${!rw_var:-} ]] || continue
+    rw_value=${!rw_var}
+    [[ :$rw_value: == *:log_path=* ]] || rw_value+=:log_path=$RW_SHOTS/sanitizer
+    RW_SANITIZER_ENV+=("$rw_var=$rw_value")
+done
+unset rw_var rw_value
+
+# sanitizer_reports: the files and logs of this scenario that hold a
+# sanitizer's error report (a warning, such as a refused allocation the
+# program handles, is none).
+sanitizer_reports() {
+    local f
+    for f in "$RW_SHOTS"/sanitizer.* "$RW_SHOTS"/app.log "$RW_SHOTS"/rwtool.log; do
+        [[ -f $f ]] || continue
+        grep -Eq '^==[0-9]+==ERROR: [A-Za-z]+Sanitizer|: runtime error: ' "$f" && echo "$f"
+    done
+    return 0
+}
+
 # Ends a process we started: TERM, a bounded wait, then KILL.
 rw_stop() {
     local pid=$1 i
@@ -101,6 +128,12 @@ cleanup() {
     stop_screen_reader
     stop_atspi_bus
     rw_stop "$RW_XVFB_PID"
+    local report
+    for report in $(sanitizer_reports); do
+        rw_note "FAIL - a sanitizer reported an error, in $report:"
+        grep -Em 1 -A 40 '^==[0-9]+==ERROR: [A-Za-z]+Sanitizer|: runtime error: ' "$report" >&2
+        ((rc == 0 || rc == 77)) && rc=1
+    done
     rm -rf "$RW_TMP"
     exit "$rc"
 }
@@ -204,7 +237,7 @@ start_display() {
     RW_ENV=(env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "HOME=$RW_TMP/home" "XDG_RUNTIME_DIR=$RW_TMP/run"
         "TMPDIR=$RW_TMP" "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "QT_QPA_PLATFORM=xcb"
         "QT_ENABLE_HIGHDPI_SCALING=0" "QT_FONT_DPI=96" "QT_ACCESSIBILITY=0" "NO_AT_BRIDGE=1"
-        "DBUS_SESSION_BUS_ADDRESS=unix:path=$RW_TMP/no-bus")
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=$RW_TMP/no-bus" "${RW_SANITIZER_ENV[@]}")
     xdotool mousemove $((RW_SCREEN_W - 1)) $((RW_SCREEN_H - 1))
     rw_note "display $DISPLAY ($screen), screenshots in $RW_SHOTS"
 }
@@ -466,7 +499,7 @@ start_atspi_bus() {
     wait_for 10 rw_bus_ready || die "the session bus did not start"
     RW_BUS=$(head -n 1 "$RW_TMP/bus-address")
     env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "HOME=$RW_TMP/home" "XDG_RUNTIME_DIR=$RW_TMP/run" \
-        "DBUS_SESSION_BUS_ADDRESS=$RW_BUS" "$launcher" --launch-immediately --a11y=1 \
+        "DBUS_SESSION_BUS_ADDRESS=$RW_BUS" "${RW_SANITIZER_ENV[@]}" "$launcher" --launch-immediately --a11y=1 \
         >"$RW_SHOTS/at-spi.log" 2>&1 &
     RW_LAUNCHER_PID=$!
     rw_a11y_bus_ready() {
@@ -541,7 +574,7 @@ CONF
     local -a env=(env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "HOME=$RW_TMP/home" "XDG_RUNTIME_DIR=$RW_TMP/run"
         "XDG_CONFIG_HOME=$RW_TMP/config" "XDG_CACHE_HOME=$RW_TMP/cache" "XDG_DATA_HOME=$RW_TMP/data"
         "TMPDIR=$RW_TMP" "LC_ALL=C.UTF-8" "LANG=C.UTF-8" "GSETTINGS_BACKEND=memory"
-        "DBUS_SESSION_BUS_ADDRESS=$RW_BUS")
+        "DBUS_SESSION_BUS_ADDRESS=$RW_BUS" "${RW_SANITIZER_ENV[@]}")
     "${env[@]}" speech-dispatcher --run-single --timeout 0 --config-dir "$conf" \
         --communication-method unix_socket --socket-path "$sock" --log-dir "$RW_SHOTS" \
         >"$RW_SHOTS/speechd.out" 2>&1 &

@@ -16,7 +16,7 @@ click_at 236 530
 press_key End BackSpace BackSpace BackSpace BackSpace
 type_keys 50000
 click_at "${DRAW_BUTTON[@]}"
-seen=$(env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "DBUS_SESSION_BUS_ADDRESS=$bus" \
+seen=$(env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "DBUS_SESSION_BUS_ADDRESS=$bus" "${RW_SANITIZER_ENV[@]}" \
     "XDG_RUNTIME_DIR=$RW_TMP/run" timeout 20 "$python" - <<'PY'
 import time
 import gi
