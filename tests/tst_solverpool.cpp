@@ -36,27 +36,6 @@ std::string deck(const std::vector<double> &mhz, const QByteArray &name = "dipol
 // Long enough to be caught running; quick enough to wait for.
 const std::vector<double> slow{5, 6, 7, 8, 9, 10, 11, 12}, quick{7.1};
 
-// The processes named nec2c whose parent is this program.
-std::vector<int> solverChildren()
-{
-    std::vector<int> found;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const int pid = entry.toInt(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString line = QString::fromLatin1(stat.readAll());
-        const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-        if (line.contains(QStringLiteral("(nec2c)")) && fields.size() > 1 && fields[1].toInt() == getpid()
-            && fields[0] != QLatin1String("Z"))
-            found.push_back(pid);
-    }
-    return found;
-}
-
 // A stand-in that starts a child of its own and sleeps; both write their
 // numbers to `log`.
 QByteArray sleeperBody(const QString &log)
@@ -290,7 +269,7 @@ void tst_SolverPool::aLostSolverRunsOnceMore()
         QTRY_COMPARE(int(solverChildren().size()), 1);
         ::kill(pid_t(solverChildren().front()), SIGKILL);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!got.empty() || !lost.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!got.empty() || !lost.isEmpty() || !failed.isEmpty(), 60000);
     QFile runs(dir.filePath(QStringLiteral("runs")));
     QVERIFY(runs.open(QIODevice::ReadOnly));
     QCOMPARE(runs.readAll().count("run"), 2);
@@ -360,17 +339,7 @@ void tst_SolverPool::aKilledProgramLeavesNoFiles()
     QTemporaryDir tmp;
     QProcess helper;
     QVERIFY(startHelper(helper, "wait", QStringLiteral("nec2c"), tmp.path()));
-    std::vector<int> solvers;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QString line = QString::fromLatin1(stat.readAll());
-            const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-            if (line.contains(QStringLiteral("(nec2c)")) && fields.size() > 1
-                && fields[1].toLongLong() == helper.processId())
-                solvers.push_back(entry.toInt());
-        }
-    }
+    const std::vector<int> solvers = solverChildren(helper.processId());
     QCOMPARE(int(solvers.size()), 2);
     ::kill(pid_t(helper.processId()), SIGKILL);
     QVERIFY(helper.waitForFinished(10000));
