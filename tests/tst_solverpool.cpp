@@ -4,6 +4,7 @@
 // real nec2c.
 #include "Deck.h"
 #include "NecRunner.h"
+#include "NecSupport.h"
 #include "SolverPool.h"
 #include "SolverSupport.h"
 #include "UserActivity.h"
@@ -31,6 +32,16 @@ std::string deck(const std::vector<double> &mhz, const QByteArray &name = "dipol
         return makeDipoleMesh(spec, meshSpacing(spec, 300e6), 0.4);
     }();
     return "CM " + name.toStdString() + "\n" + necDeck(mesh, mhz, true);
+}
+
+// The segments of a deck, from its GW cards.
+int deckSegments(const std::string &text)
+{
+    int segments = 0;
+    for (const QByteArray &line : QByteArray::fromStdString(text).split('\n'))
+        if (line.startsWith("GW "))
+            segments += line.simplified().split(' ').value(2).toInt();
+    return segments;
 }
 
 // Long enough to be caught running; quick enough to wait for.
@@ -211,17 +222,31 @@ void tst_SolverPool::aHungSolverIsStoppedAndReported()
 }
 
 // Stopped while a person types, a solver is not running: the time it
-// stands still does not count.
+// stands still does not count. The stand-in answers with nec2c's own
+// output, so that its own time stays well within the bound however busy
+// the machine is.
 void tst_SolverPool::aPausedSolverIsNotHung()
 {
+    QTemporaryDir dir;
+    const QString canned = dir.filePath(QStringLiteral("canned.out")), log = dir.filePath(QStringLiteral("pids"));
+    {
+        QFile out(canned);
+        const std::string text = runNec2c(deck(quick));
+        QVERIFY(!text.empty());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text.data(), qint64(text.size()));
+    }
     NecRunner runner;
-    // The bound two seconds, the solver itself well under that.
-    runner.setPatience(2.0 / NecRunner::hangSeconds(477, 1));
+    runner.setProgram(script(dir, "echo $$ >> '" + log.toUtf8() + "'\nsleep 0.3\ncat '" + canned.toUtf8()
+                                      + "' > \"$4\""));
+    // The bound a second and a half; the person works for three.
+    const double bound = NecRunner::hangSeconds(int(deckSegments(deck(quick))), 1);
+    runner.setPatience(1.5 / bound);
     QStringList lost;
     bool answered = false;
     runner.submit(deck(quick), quick, true, [&](const std::vector<NecPoint> &) { answered = true; },
                   [&](const QString &message) { lost << message; });
-    QTRY_COMPARE(int(solverChildren().size()), 1);
+    QTRY_COMPARE(int(pidsIn(log).size()), 1);
     for (int i = 0; i < 30; ++i) {
         QObject somewhere;
         QEvent key(QEvent::KeyPress);
@@ -229,6 +254,7 @@ void tst_SolverPool::aPausedSolverIsNotHung()
         QTest::qWait(100);
     }
     QVERIFY(!answered);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
     QTRY_VERIFY_WITH_TIMEOUT(answered || !lost.isEmpty(), 30000);
     QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
 }
