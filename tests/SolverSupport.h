@@ -45,6 +45,27 @@ inline bool gone(int pid)
     return s.isNull() || s == QLatin1Char('Z');
 }
 
+// The live processes named nec2c whose parent is `parent`.
+inline std::vector<int> solverChildren(qint64 parent = ::getpid())
+{
+    std::vector<int> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLatin1(stat.readAll());
+        const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (line.contains(QStringLiteral("(nec2c)")) && fields.size() > 1 && fields[1].toLongLong() == parent
+            && fields[0] != QLatin1String("Z"))
+            found.push_back(pid);
+    }
+    return found;
+}
+
 // The numbers a stand-in wrote to a file, one a line.
 inline std::vector<int> pidsIn(const QString &path)
 {

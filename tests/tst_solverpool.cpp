@@ -4,6 +4,7 @@
 // real nec2c.
 #include "Deck.h"
 #include "NecRunner.h"
+#include "NecSupport.h"
 #include "SolverPool.h"
 #include "SolverSupport.h"
 #include "UserActivity.h"
@@ -33,29 +34,18 @@ std::string deck(const std::vector<double> &mhz, const QByteArray &name = "dipol
     return "CM " + name.toStdString() + "\n" + necDeck(mesh, mhz, true);
 }
 
+// The segments of a deck, from its GW cards.
+int deckSegments(const std::string &text)
+{
+    int segments = 0;
+    for (const QByteArray &line : QByteArray::fromStdString(text).split('\n'))
+        if (line.startsWith("GW "))
+            segments += line.simplified().split(' ').value(2).toInt();
+    return segments;
+}
+
 // Long enough to be caught running; quick enough to wait for.
 const std::vector<double> slow{5, 6, 7, 8, 9, 10, 11, 12}, quick{7.1};
-
-// The processes named nec2c whose parent is this program.
-std::vector<int> solverChildren()
-{
-    std::vector<int> found;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const int pid = entry.toInt(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString line = QString::fromLatin1(stat.readAll());
-        const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-        if (line.contains(QStringLiteral("(nec2c)")) && fields.size() > 1 && fields[1].toInt() == getpid()
-            && fields[0] != QLatin1String("Z"))
-            found.push_back(pid);
-    }
-    return found;
-}
 
 // A stand-in that starts a child of its own and sleeps; both write their
 // numbers to `log`.
@@ -232,17 +222,31 @@ void tst_SolverPool::aHungSolverIsStoppedAndReported()
 }
 
 // Stopped while a person types, a solver is not running: the time it
-// stands still does not count.
+// stands still does not count. The stand-in answers with nec2c's own
+// output, so that its own time stays well within the bound however busy
+// the machine is.
 void tst_SolverPool::aPausedSolverIsNotHung()
 {
+    QTemporaryDir dir;
+    const QString canned = dir.filePath(QStringLiteral("canned.out")), log = dir.filePath(QStringLiteral("pids"));
+    {
+        QFile out(canned);
+        const std::string text = runNec2c(deck(quick));
+        QVERIFY(!text.empty());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text.data(), qint64(text.size()));
+    }
     NecRunner runner;
-    // The bound two seconds, the solver itself well under that.
-    runner.setPatience(2.0 / NecRunner::hangSeconds(477, 1));
+    runner.setProgram(script(dir, "echo $$ >> '" + log.toUtf8() + "'\nsleep 0.3\ncat '" + canned.toUtf8()
+                                      + "' > \"$4\""));
+    // The bound a second and a half; the person works for three.
+    const double bound = NecRunner::hangSeconds(int(deckSegments(deck(quick))), 1);
+    runner.setPatience(1.5 / bound);
     QStringList lost;
     bool answered = false;
     runner.submit(deck(quick), quick, true, [&](const std::vector<NecPoint> &) { answered = true; },
                   [&](const QString &message) { lost << message; });
-    QTRY_COMPARE(int(solverChildren().size()), 1);
+    QTRY_COMPARE(int(pidsIn(log).size()), 1);
     for (int i = 0; i < 30; ++i) {
         QObject somewhere;
         QEvent key(QEvent::KeyPress);
@@ -250,6 +254,7 @@ void tst_SolverPool::aPausedSolverIsNotHung()
         QTest::qWait(100);
     }
     QVERIFY(!answered);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
     QTRY_VERIFY_WITH_TIMEOUT(answered || !lost.isEmpty(), 30000);
     QVERIFY2(lost.isEmpty(), qPrintable(lost.join('\n')));
 }
@@ -290,7 +295,7 @@ void tst_SolverPool::aLostSolverRunsOnceMore()
         QTRY_COMPARE(int(solverChildren().size()), 1);
         ::kill(pid_t(solverChildren().front()), SIGKILL);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!got.empty() || !lost.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!got.empty() || !lost.isEmpty() || !failed.isEmpty(), 60000);
     QFile runs(dir.filePath(QStringLiteral("runs")));
     QVERIFY(runs.open(QIODevice::ReadOnly));
     QCOMPARE(runs.readAll().count("run"), 2);
@@ -360,17 +365,7 @@ void tst_SolverPool::aKilledProgramLeavesNoFiles()
     QTemporaryDir tmp;
     QProcess helper;
     QVERIFY(startHelper(helper, "wait", QStringLiteral("nec2c"), tmp.path()));
-    std::vector<int> solvers;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QString line = QString::fromLatin1(stat.readAll());
-            const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-            if (line.contains(QStringLiteral("(nec2c)")) && fields.size() > 1
-                && fields[1].toLongLong() == helper.processId())
-                solvers.push_back(entry.toInt());
-        }
-    }
+    const std::vector<int> solvers = solverChildren(helper.processId());
     QCOMPARE(int(solvers.size()), 2);
     ::kill(pid_t(helper.processId()), SIGKILL);
     QVERIFY(helper.waitForFinished(10000));

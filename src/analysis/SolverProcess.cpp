@@ -88,9 +88,7 @@ SolverProcess::SolverProcess(const QString &program, const std::string &deck, QO
         const int error = errno;
         if (nothing >= 0)
             ::close(nothing);
-        for (int fd : {m_deck, m_output, m_errors})
-            if (fd >= 0)
-                ::close(fd);
+        closeFiles();
         throw SolverStartError(QStringLiteral("no memory file for its deck: %1").arg(systemError(error)), false);
     }
 
@@ -100,7 +98,7 @@ SolverProcess::SolverProcess(const QString &program, const std::string &deck, QO
     const QByteArray in = "/dev/fd/" + QByteArray::number(m_deck), out = "/dev/fd/" + QByteArray::number(m_output);
     char *argv[] = {const_cast<char *>(file.constData()), const_cast<char *>("-i"), const_cast<char *>(in.constData()),
                     const_cast<char *>("-o"), const_cast<char *>(out.constData()), nullptr};
-    const pid_t program_ = ::getpid();
+    const pid_t self = ::getpid();
     const int deckFd = m_deck, outputFd = m_output, errorsFd = m_errors;
 
     const pid_t pid = ::fork();
@@ -110,7 +108,7 @@ SolverProcess::SolverProcess(const QString &program, const std::string &deck, QO
         // dies without a word while its solvers stand still.
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != program_)
+        if (::getppid() != self)
             ::_exit(127);
         sigset_t none;
         sigemptyset(&none);
@@ -131,6 +129,7 @@ SolverProcess::SolverProcess(const QString &program, const std::string &deck, QO
     ::close(nothing);
     if (pid < 0) {
         ::close(report[0]);
+        closeFiles();
         throw SolverStartError(QStringLiteral("no new process: %1").arg(systemError(forkError)), false);
     }
     m_pid = pid;
@@ -148,6 +147,7 @@ SolverProcess::SolverProcess(const QString &program, const std::string &deck, QO
         int status = 0;
         ::waitpid(pid, &status, 0); // it has exited already
         m_reaped = true;
+        closeFiles();
         throw SolverStartError(systemError(error));
     }
     // The solvers take every core; at a lower priority they leave the
@@ -171,6 +171,7 @@ SolverProcess::SolverProcess(const QString &program, const std::string &deck, QO
 
 SolverProcess::~SolverProcess()
 {
+    delete m_notifier; // before its descriptor closes
     if (!m_reaped && m_pid > 0) {
         signalGroup(SIGKILL);
         // Reaped now if it has gone already; else, at the program's end
@@ -178,9 +179,16 @@ SolverProcess::~SolverProcess()
         int status = 0;
         ::waitpid(pid_t(m_pid), &status, WNOHANG);
     }
-    for (int fd : {m_pidfd, m_deck, m_output, m_errors})
-        if (fd >= 0)
-            ::close(fd);
+    closeFiles();
+}
+
+void SolverProcess::closeFiles()
+{
+    for (int *fd : {&m_pidfd, &m_deck, &m_output, &m_errors})
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
 }
 
 void SolverProcess::signalGroup(int signal)

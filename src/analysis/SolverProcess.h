@@ -48,6 +48,7 @@ signals:
 private:
     void reap();
     void signalGroup(int signal);
+    void closeFiles();
 
     qint64 m_pid = 0;
     int m_pidfd = -1;
