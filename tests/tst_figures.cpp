@@ -191,7 +191,8 @@ void tst_Figures::crossingsSaidByTheirKind_data()
                              "resonance at 640.0 MHz (R = 150.0 \u03a9)");
     std::vector<CrossingPoint> many;
     for (int i = 0; i < 6; ++i)
-        many.push_back({i % 2 ? CrossingKind::Resonance : CrossingKind::Antiresonance, {300.0 + 100 * i, Z(100, 0), 1}});
+        many.push_back(
+            {i % 2 ? CrossingKind::Resonance : CrossingKind::Antiresonance, {300.0 + 100 * i, Z(100, 0), 1}});
     QTest::newRow("a wide band's many crossings are counted beyond four")
         << true << CrossingKind::Resonance << many << QString::fromUtf8("Resonance at 212.400 MHz, R = 61.20 \u03a9")
         << QString::fromUtf8("Also in the band, from its points: antiresonance at 300.0 MHz (R = 100.0 \u03a9), "
