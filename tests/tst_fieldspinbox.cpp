@@ -96,6 +96,9 @@ void tst_FieldSpinBox::stepsStayInTheRange()
     box.stepBy(steps);
     QCOMPARE(box.value(), to);
     QVERIFY(!box.isWarning());
+    // A box that warned takes its own colours again.
+    QVERIFY(box.palette().color(QPalette::Base) != FieldSpinBox::WarnBackground);
+    QVERIFY(box.palette().color(QPalette::Text) != FieldSpinBox::WarnText);
 }
 
 void tst_FieldSpinBox::measuresItsUsualRange()
