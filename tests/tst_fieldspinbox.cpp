@@ -16,6 +16,7 @@ private slots:
     void stepsStayInTheRange_data();
     void stepsStayInTheRange();
     void measuresItsUsualRange();
+    void valueSetSilentlyShowsItsColours();
 };
 
 void tst_FieldSpinBox::typing_data()
@@ -114,6 +115,25 @@ void tst_FieldSpinBox::measuresItsUsualRange()
     QVERIFY(box.sizeHint().width() < fm.horizontalAdvance(QStringLiteral("-1000000000000.000 MHz")));
     QCOMPARE(box.rangeSentence(), QStringLiteral("Band start must be 0.001 to 100000 MHz"));
     QCOMPARE(box.toolTip(), box.rangeSentence());
+}
+
+void tst_FieldSpinBox::valueSetSilentlyShowsItsColours()
+{
+    // As a window fills in its boxes before anyone listens.
+    FieldSpinBox box;
+    box.setUsualRange(1, 10); // the box holds 0 until it is set
+    {
+        const QSignalBlocker quiet(box);
+        box.setValue(5);
+    }
+    box.grab();
+    QVERIFY(box.palette().color(QPalette::Base) != FieldSpinBox::WarnBackground);
+    {
+        const QSignalBlocker quiet(box);
+        box.setValue(50);
+    }
+    box.grab();
+    QCOMPARE(box.palette().color(QPalette::Base), FieldSpinBox::WarnBackground);
 }
 
 QTEST_MAIN(tst_FieldSpinBox)

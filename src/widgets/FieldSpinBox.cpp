@@ -153,6 +153,12 @@ void FieldSpinBox::showWarning()
     }
 }
 
+void FieldSpinBox::paintEvent(QPaintEvent *event)
+{
+    showWarning();
+    QDoubleSpinBox::paintEvent(event);
+}
+
 QSize FieldSpinBox::sizeHint() const
 {
     // As Qt's spin boxes measure themselves, from the usual range rather

@@ -53,6 +53,9 @@ public:
 
 protected:
     StepEnabled stepEnabled() const override;
+    // A value set while the box's signals are blocked told nobody: the
+    // colours are brought up to date before each paint.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // The number part of a text: without prefix, suffix and spaces.
