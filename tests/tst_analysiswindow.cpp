@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <QLocale>
+
 #include <memory>
 
 using electrical::NecPoint;
@@ -86,6 +88,23 @@ QString heardAs(QWidget *w)
     return i->text(QAccessible::Name);
 }
 
+// The default locale for as long as it lives; the boxes and figures of a
+// window opened meanwhile take it.
+struct LocaleScope {
+    explicit LocaleScope(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(before); }
+    QLocale before;
+};
+
+// An input by the name a screen reader hears it by.
+QAbstractSpinBox *inputNamed(AnalysisWindow &w, const QString &name)
+{
+    for (QAbstractSpinBox *box : w.findChildren<QAbstractSpinBox *>())
+        if (box->accessibleName() == name)
+            return box;
+    return nullptr;
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -120,6 +139,12 @@ private slots:
     void savesAndSaysWhatWasLeftOut();
     void failedSaveIsShownInABox();
     void sketchPutsTheChosenEdgesAtTheGap();
+    void inputsKeepWhatIsTyped_data();
+    void inputsKeepWhatIsTyped();
+    void figuresWriteTheBoxesSeparator_data();
+    void figuresWriteTheBoxesSeparator();
+    void crossingsAreSaidByTheirKind_data();
+    void crossingsAreSaidByTheirKind();
 };
 
 void tst_AnalysisWindow::titleNamesTheElement_data()
@@ -533,6 +558,161 @@ void tst_AnalysisWindow::sketchPutsTheChosenEdgesAtTheGap()
     QVERIFY2(wideFeed.y() > 20 && wideFeed.y() < 120, "the feed is marked on the centre line");
     QCOMPARE(flaredFeed, wideFeed);
     QVERIFY(sketch.accessibleDescription().contains(QLatin1String("flared ends")));
+}
+
+void tst_AnalysisWindow::inputsKeepWhatIsTyped_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");  // what the box holds once left
+    QTest::addColumn<bool>("warned");   // in the main window's warning colours
+    QTest::addColumn<QString>("refused"); // why nothing is solved or shown; empty: used
+    const QString ohm = QString::fromUtf8(" \u03a9");
+    QTest::newRow("points below the range") << "C" << "Band points" << "1" << 1.0 << true
+                                            << "Band points must be 2 to 1000";
+    QTest::newRow("points above the range") << "C" << "Band points" << "10000" << 10000.0 << true
+                                            << "Band points must be 2 to 1000";
+    QTest::newRow("points in the range") << "de_DE" << "Band points" << "40" << 40.0 << false << "";
+    QTest::newRow("a point under de_DE") << "de_DE" << "Feed gap" << "2.5" << 2.5 << false << "";
+    QTest::newRow("a comma under de_DE") << "de_DE" << "Feed gap" << "2,5" << 2.5 << false << "";
+    QTest::newRow("a comma under C") << "C" << "Feed gap" << "2,5" << 2.5 << false << "";
+    QTest::newRow("gap above the range, said in the locale's numbers")
+        << "de_DE" << "Feed gap" << "20" << 20.0 << true << "Feed gap must be 0,1 to 10 cm";
+    QTest::newRow("band start of 0") << "C" << "Band start" << "0" << 0.0 << true
+                                     << "Band start must be 0.001 to 100000 MHz";
+    QTest::newRow("band stop below its start") << "C" << "Band stop" << "0.5" << 0.5 << false
+                                               << "Band stop must be above Band start";
+    QTest::newRow("reference of 0") << "C" << "Reference impedance" << "0" << 0.0 << true
+                                    << "Reference impedance must be 0.1 to 10000" + ohm;
+    QTest::newRow("negative reference") << "de_DE" << "Reference impedance" << "-50" << -50.0 << true
+                                        << "Reference impedance must be 0,1 to 10000" + ohm;
+    QTest::newRow("reference with a comma under C") << "C" << "Reference impedance" << "75,5" << 75.5 << false << "";
+}
+
+void tst_AnalysisWindow::inputsKeepWhatIsTyped()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, input);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    QFETCH(bool, warned);
+    QFETCH(QString, refused);
+    const LocaleScope scope{QLocale(locale)};
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    w->enteredReady({7.1, Z(75, 0), 1.0});
+    w->pointReady({7.1, Z(75, 0), 1.0});
+    w->runFinished();
+    QAbstractSpinBox *box = inputNamed(*w, input);
+    QVERIFY(box);
+    const QVariant before = box->property("value");
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    box->interpretText(); // as leaving the box does
+    QCOMPARE(box->property("value").toDouble(), value);
+    const bool yellow = box->palette().color(QPalette::Base) == QColor(0xF0, 0xFF, 0x88);
+    QCOMPARE(yellow, warned);
+    if (warned)
+        QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::red));
+    QTest::qWait(600);
+    if (input == "Reference impedance") {
+        QCOMPARE(solver.requests.size(), 1); // the reference only rereads the points
+        QCOMPARE(w->saveTouchstoneButton->isEnabled(), refused.isEmpty());
+        if (refused.isEmpty())
+            QVERIFY2(w->swrText->text().startsWith(QString::fromUtf8("SWR against 75.50 \u03a9: ")),
+                     qPrintable(w->swrText->text()));
+        else
+            QCOMPARE(w->swrText->text(), refused + ": no SWR until then");
+        return;
+    }
+    QCOMPARE(solver.requests.size(), refused.isEmpty() ? 2 : 1);
+    if (!refused.isEmpty()) {
+        QCOMPARE(w->status->text(), refused + ": nothing is solved until then.");
+        QVERIFY(!w->running());
+        QVERIFY(!w->saveTouchstoneButton->isEnabled());
+        // Back in its range, the input is solved for again.
+        box->setProperty("value", before);
+        QVERIFY(started(solver, 2));
+        QVERIFY(w->running());
+        return;
+    }
+    const AnalysisRequest &r = solver.requests[1];
+    QCOMPARE(input == "Feed gap" ? r.dipole.gapCm : double(r.band.points), value);
+}
+
+void tst_AnalysisWindow::figuresWriteTheBoxesSeparator_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("gap");
+    QTest::addColumn<QString>("solving");
+    QTest::addColumn<QString>("impedance");
+    QTest::addColumn<QString>("swr");
+    QTest::newRow("de_DE writes commas") << "de_DE" << "1,00 cm" << "Z at 7,100 MHz: solving..."
+                                         << QString::fromUtf8("Z = 0,03120 - j4213 \u03a9 at 7,100 MHz")
+                                         << QString::fromUtf8("SWR against 50,00 \u03a9: > 100");
+    QTest::newRow("C writes points") << "C" << "1.00 cm" << "Z at 7.100 MHz: solving..."
+                                     << QString::fromUtf8("Z = 0.03120 - j4213 \u03a9 at 7.100 MHz")
+                                     << QString::fromUtf8("SWR against 50.00 \u03a9: > 100");
+}
+
+void tst_AnalysisWindow::figuresWriteTheBoxesSeparator()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, gap);
+    QFETCH(QString, solving);
+    QFETCH(QString, impedance);
+    QFETCH(QString, swr);
+    const LocaleScope scope{QLocale(locale)};
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    QCOMPARE(inputNamed(*w, "Feed gap")->text(), gap);
+    QCOMPARE(w->impedanceText->text(), solving);
+    w->enteredReady({7.1, Z(0.0312, -4213), 0.99});
+    QCOMPARE(w->impedanceText->text(), impedance);
+    QCOMPARE(w->swrText->text(), swr);
+}
+
+void tst_AnalysisWindow::crossingsAreSaidByTheirKind_data()
+{
+    using electrical::CrossingKind;
+    QTest::addColumn<electrical::Resonance>("resonance");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("marker"); // 0: none
+    QTest::addColumn<QString>("convergence");
+    const QString ohm = QString::fromUtf8(" \u03a9");
+    QTest::newRow("a band that holds only an antiresonance")
+        << electrical::Resonance{true, {430, Z(4012, 0), 1}, CrossingKind::Antiresonance, {}}
+        << "Antiresonance at 430.000 MHz, R = 4012" + ohm + "; no resonance in the band" << 0.0
+        << "Convergence of the antiresonance at 430.000 MHz: 0.40 % between the two meshes";
+    QTest::newRow("a resonance after an antiresonance")
+        << electrical::Resonance{true, {640, Z(150, 0), 1}, CrossingKind::Resonance,
+                                 {{CrossingKind::Antiresonance, {430, Z(4012, 0), 1}}}}
+        << "Resonance at 640.000 MHz, R = 150.0" + ohm
+               + "\nAlso in the band, from its points: antiresonance at 430.0 MHz (R = 4012" + ohm + ")"
+        << 640.0 << "Convergence of the resonance at 640.000 MHz: 0.40 % between the two meshes";
+}
+
+void tst_AnalysisWindow::crossingsAreSaidByTheirKind()
+{
+    QFETCH(electrical::Resonance, resonance);
+    QFETCH(QString, text);
+    QFETCH(double, marker);
+    QFETCH(QString, convergence);
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    w->resonanceFound(resonance);
+    QCOMPARE(w->resonanceText->text(), text);
+    QCOMPARE(w->charts->resonanceMarker().value_or(0), marker);
+    electrical::Convergence c;
+    c.at = electrical::Convergence::At::Resonance;
+    c.coarseMHz = resonance.point.frequencyMHz;
+    c.difference = 0.004;
+    w->convergenceFound(c);
+    QCOMPARE(w->resonanceConvergenceText->text(), convergence);
 }
 
 QTEST_MAIN(tst_AnalysisWindow)

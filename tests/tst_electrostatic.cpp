@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <numbers>
 #include <stdexcept>
@@ -115,6 +116,8 @@ private slots:
     void refusedModels();
     void smallAntennaFigures_data();
     void smallAntennaFigures();
+    void swrBandwidthIsTheSweptBand_data();
+    void swrBandwidthIsTheSweptBand();
 };
 
 void TstElectrostatic::panelIntegral_data()
@@ -397,6 +400,54 @@ void TstElectrostatic::smallAntennaFigures()
     QVERIFY2(close(f.bandwidthHz, bandwidthHz), qPrintable(QString::number(f.bandwidthHz)));
     // The coil resonates the capacitance at f.
     QVERIFY(close(1 / (2 * Pi * std::sqrt(f.loadingInductance * capacitance)), frequencyHz));
+}
+
+void TstElectrostatic::swrBandwidthIsTheSweptBand_data()
+{
+    QTest::addColumn<double>("capacitance");
+    QTest::addColumn<double>("effectiveLength");
+    QTest::addColumn<double>("frequencyHz");
+    QTest::addColumn<double>("tolerance");
+    // Q about 156,000, 1,700 and 15: the narrower the band, the closer the
+    // resonated element is to a series circuit of constant R.
+    QTest::newRow("the default element at 7.1 MHz") << 6.3439e-12 << 0.2261 << 7.1e6 << 1e-6;
+    QTest::newRow("a larger element") << 3e-11 << 1.0 << 7.1e6 << 1e-5;
+    QTest::newRow("a low Q") << 20e-12 << 1.5 << 30e6 << 2e-3;
+}
+
+void TstElectrostatic::swrBandwidthIsTheSweptBand()
+{
+    QFETCH(double, capacitance);
+    QFETCH(double, effectiveLength);
+    QFETCH(double, frequencyHz);
+    QFETCH(double, tolerance);
+    const electrical::SmallFigures small = electrical::smallAntenna({capacitance, effectiveLength}, frequencyHz);
+    // The element with its loading coil, Rr growing as f^2, seen through a
+    // lossless transformer that matches it to 50 ohms at f0.
+    const double f0 = frequencyHz, z0 = 50;
+    const double turns = z0 / small.radiationResistance;
+    const auto swrAt = [&](double f) {
+        const double w = 2 * Pi * f;
+        const std::complex<double> z(small.radiationResistance * (f / f0) * (f / f0),
+                                     w * small.loadingInductance - 1 / (w * capacitance));
+        const double g = std::abs((turns * z - z0) / (turns * z + z0));
+        return (1 + g) / (1 - g);
+    };
+    QVERIFY2(std::abs(swrAt(f0) - 1) < 1e-9, qPrintable(QString::number(swrAt(f0))));
+    // Each edge where the SWR passes 2, by bisection from f0 outwards.
+    const auto edge = [&](double outside) {
+        double in = f0, out = outside;
+        for (int i = 0; i < 200; ++i) {
+            const double mid = (in + out) / 2;
+            (swrAt(mid) < 2 ? in : out) = mid;
+        }
+        return (in + out) / 2;
+    };
+    const double span = 3 * small.bandwidthHz;
+    QVERIFY(swrAt(f0 + span) > 2 && swrAt(f0 - span) > 2);
+    const double swept = edge(f0 + span) - edge(f0 - span);
+    QVERIFY2(std::abs(small.swrBandwidthHz / swept - 1) < tolerance,
+             qPrintable(QStringLiteral("%1 Hz against %2 Hz swept").arg(small.swrBandwidthHz).arg(swept)));
 }
 
 QTEST_MAIN(TstElectrostatic)

@@ -9,6 +9,9 @@
 
 using Z = std::complex<double>;
 
+Q_DECLARE_METATYPE(electrical::CrossingKind)
+Q_DECLARE_METATYPE(std::vector<electrical::CrossingPoint>)
+
 namespace {
 QString q(const std::string &s) { return QString::fromStdString(s); }
 }
@@ -32,6 +35,11 @@ private slots:
     void smallAntennaLines();
     void meshLines_data();
     void meshLines();
+    void bandwidthSaysWhatBandItIs();
+    void crossingsSaidByTheirKind_data();
+    void crossingsSaidByTheirKind();
+    void decimalPointOfTheScreen_data();
+    void decimalPointOfTheScreen();
 };
 
 void tst_Figures::significantFigures_data()
@@ -141,6 +149,91 @@ void tst_Figures::meshLines()
     QFETCH(double, along);
     QFETCH(QString, expected);
     QCOMPARE(q(electrical::meshLine(across, along)), expected);
+}
+
+void tst_Figures::bandwidthSaysWhatBandItIs()
+{
+    electrical::FiguresAtFrequency f;
+    f.frequencyMHz = 7.1;
+    f.z = Z(0.0218, -3348);
+    f.small = electrical::SmallAntennaFigures{6.3439e-12, 0.2261, 0.0226, 79.2e-6, 32.2};
+    // The band a person tunes by, never f/Q, which would be that of a
+    // zero-impedance source.
+    QCOMPARE(q(electrical::figureTexts(f).bandwidth),
+             QStringLiteral("Bandwidth (SWR < 2, resonated and matched at 7.100 MHz): 32.2 Hz"));
+}
+
+void tst_Figures::crossingsSaidByTheirKind_data()
+{
+    using electrical::CrossingKind;
+    using electrical::CrossingPoint;
+    QTest::addColumn<bool>("crossing");
+    QTest::addColumn<CrossingKind>("kind");
+    QTest::addColumn<std::vector<CrossingPoint>>("others");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("othersLine");
+    QTest::newRow("X rising through zero is a resonance")
+        << true << CrossingKind::Resonance << std::vector<CrossingPoint>{}
+        << QString::fromUtf8("Resonance at 212.400 MHz, R = 61.20 \u03a9") << QString();
+    QTest::newRow("X falling through zero is an antiresonance")
+        << true << CrossingKind::Antiresonance << std::vector<CrossingPoint>{}
+        << QString::fromUtf8("Antiresonance at 212.400 MHz, R = 61.20 \u03a9; no resonance in the band") << QString();
+    QTest::newRow("no crossing") << false << CrossingKind::Resonance << std::vector<CrossingPoint>{}
+                                 << QString::fromUtf8("No resonance in the band; X is closest to 0 at 212.400 MHz "
+                                                      "(X = 3.100 \u03a9)")
+                                 << QString();
+    QTest::newRow("the band's other crossings, each by its kind")
+        << true << CrossingKind::Resonance
+        << std::vector<CrossingPoint>{{CrossingKind::Antiresonance, {430.06, Z(4012, 0), 1}},
+                                      {CrossingKind::Resonance, {640.0, Z(150, 0), 1}}}
+        << QString::fromUtf8("Resonance at 212.400 MHz, R = 61.20 \u03a9")
+        << QString::fromUtf8("Also in the band, from its points: antiresonance at 430.1 MHz (R = 4012 \u03a9), "
+                             "resonance at 640.0 MHz (R = 150.0 \u03a9)");
+    std::vector<CrossingPoint> many;
+    for (int i = 0; i < 6; ++i)
+        many.push_back(
+            {i % 2 ? CrossingKind::Resonance : CrossingKind::Antiresonance, {300.0 + 100 * i, Z(100, 0), 1}});
+    QTest::newRow("a wide band's many crossings are counted beyond four")
+        << true << CrossingKind::Resonance << many << QString::fromUtf8("Resonance at 212.400 MHz, R = 61.20 \u03a9")
+        << QString::fromUtf8("Also in the band, from its points: antiresonance at 300.0 MHz (R = 100.0 \u03a9), "
+                             "resonance at 400.0 MHz (R = 100.0 \u03a9), antiresonance at 500.0 MHz (R = 100.0 "
+                             "\u03a9), resonance at 600.0 MHz (R = 100.0 \u03a9) and 2 more");
+}
+
+void tst_Figures::crossingsSaidByTheirKind()
+{
+    QFETCH(bool, crossing);
+    QFETCH(electrical::CrossingKind, kind);
+    QFETCH(std::vector<electrical::CrossingPoint>, others);
+    QFETCH(QString, line);
+    QFETCH(QString, othersLine);
+    QCOMPARE(q(electrical::resonanceLine(212.4, Z(61.2, 3.1), crossing, kind)), line);
+    QCOMPARE(q(electrical::otherCrossingsLine(others)), othersLine);
+}
+
+void tst_Figures::decimalPointOfTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("comma in every number")
+        << QString::fromUtf8("Z = 0.03120 - j4213 \u03a9 at 7.100 MHz") << ","
+        << QString::fromUtf8("Z = 0,03120 - j4213 \u03a9 at 7,100 MHz");
+    QTest::newRow("a range and its sentence's full stop")
+        << "Average gain 0.900 (unreliable: outside 0.95-1.05). Done." << ","
+        << "Average gain 0,900 (unreliable: outside 0,95-1,05). Done.";
+    QTest::newRow("an exponent's mantissa") << "C 1.50e-07 F" << "," << "C 1,50e-07 F";
+    QTest::newRow("a point locale leaves it") << "2L/\u03bb = 0.01421" << "." << "2L/\u03bb = 0.01421";
+    QTest::newRow("a separator of several bytes")
+        << "7.100 MHz" << QString::fromUtf8("\u066b") << QString::fromUtf8("7\u066b100 MHz");
+}
+
+void tst_Figures::decimalPointOfTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, point);
+    QFETCH(QString, shown);
+    QCOMPARE(q(electrical::withDecimalPoint(text.toStdString(), point.toStdString())), shown);
 }
 
 QTEST_APPLESS_MAIN(tst_Figures)

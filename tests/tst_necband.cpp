@@ -1,4 +1,5 @@
 #include "Band.h"
+#include "ReactanceCrossings.h"
 
 #include <QtTest>
 
@@ -27,6 +28,8 @@ private slots:
     void frequenciesAreLogarithmic();
     void reactanceCrossing_data();
     void reactanceCrossing();
+    void crossingsByKind_data();
+    void crossingsByKind();
     void sweepChunksShareTheBand_data();
     void sweepChunksShareTheBand();
 };
@@ -66,6 +69,41 @@ void tst_NecBand::frequenciesAreLogarithmic()
     const double ratio = f[1] / f[0];
     for (std::size_t i = 1; i < f.size(); ++i)
         QVERIFY(std::abs(f[i] / f[i - 1] / ratio - 1) < 1e-9);
+}
+
+void tst_NecBand::crossingsByKind_data()
+{
+    // Each crossing as "R" (resonance) or "A" (antiresonance) and the
+    // point it starts from; the principal one likewise, "" for none.
+    QTest::addColumn<std::vector<double>>("x");
+    QTest::addColumn<QString>("crossings");
+    QTest::addColumn<QString>("principal");
+    QTest::newRow("capacitive to inductive is a resonance") << std::vector<double>{-300, -100, 100, 300} << "R1"
+                                                            << "R1";
+    QTest::newRow("inductive to capacitive is an antiresonance") << std::vector<double>{300, 100, -100} << "A1" << "A1";
+    QTest::newRow("a band that starts above the first resonance: the resonance after the antiresonance")
+        << std::vector<double>{40, 900, -700, -60, 30} << "A1 R3" << "R3";
+    QTest::newRow("a dipole's first resonance, then its antiresonance")
+        << std::vector<double>{-900, -20, 80, 1500, -400} << "R1 A3" << "R1";
+    QTest::newRow("zero on a point ends the crossing it completes") << std::vector<double>{80, 0, -50} << "A0" << "A0";
+    QTest::newRow("no crossing") << std::vector<double>{-300, -20, -8, -40} << "" << "";
+}
+
+void tst_NecBand::crossingsByKind()
+{
+    QFETCH(std::vector<double>, x);
+    QFETCH(QString, crossings);
+    QFETCH(QString, principal);
+    const auto said = [](const ReactanceCrossing &c) {
+        return QString(c.kind == CrossingKind::Resonance ? u'R' : u'A') + QString::number(c.index);
+    };
+    const auto p = withReactances(x);
+    QStringList all;
+    for (const ReactanceCrossing &c : reactanceCrossings(p))
+        all << said(c);
+    QCOMPARE(all.join(u' '), crossings);
+    const auto chosen = principalCrossing(p);
+    QCOMPARE(chosen ? said(*chosen) : QString(), principal);
 }
 
 void tst_NecBand::reactanceCrossing_data()

@@ -4,10 +4,10 @@
 #include "AnalysisWindow.h"
 
 #include "Contour.h"
+#include "FieldSpinBox.h"
 #include "TextFile.h"
 
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 
 #include <algorithm>

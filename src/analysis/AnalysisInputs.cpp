@@ -3,28 +3,27 @@
 #include "AnalysisWindow.h"
 
 #include "AnalysisCharts.h"
+#include "FieldSpinBox.h"
 #include "Touchstone.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
-QDoubleSpinBox *numberBox(QWidget *parent, double low, double high, int decimals, const QString &suffix)
+FieldSpinBox *numberBox(QWidget *parent, double low, double high, int decimals, const QString &suffix)
 {
-    auto *box = new QDoubleSpinBox(parent);
-    box->setRange(low, high);
+    auto *box = new FieldSpinBox(parent);
     box->setDecimals(decimals);
     box->setSuffix(suffix);
-    box->setKeyboardTracking(true);
-    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    box->setUsualRange(low, high);
     return box;
 }
 
@@ -43,8 +42,7 @@ QLayout *AnalysisWindow::buildInputs()
     referenceImpedance->setValue(50);
     bandStart = numberBox(this, 0.001, 100000, 3, QStringLiteral(" MHz"));
     bandStop = numberBox(this, 0.001, 100000, 3, QStringLiteral(" MHz"));
-    bandPoints = new QSpinBox(this);
-    bandPoints->setRange(2, 1000);
+    bandPoints = numberBox(this, 2, 1000, 0, QString());
 
     cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton->setEnabled(false);
@@ -85,14 +83,13 @@ QLayout *AnalysisWindow::buildInputs()
     grid->setColumnStretch(column - 1, 1);
 
     connect(feed, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRecompute);
-    connect(gap, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
-    connect(bandStart, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
-    connect(bandStop, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
-    connect(bandPoints, &QSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
+    for (FieldSpinBox *box : solvedInputs())
+        connect(box, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
     // The reference only changes what is read off the impedances held.
     connect(referenceImpedance, &QDoubleSpinBox::valueChanged, this, [this] {
         guarded([this] {
             replot();
+            setRunning(m_running);
             showFigures();
         });
     });
@@ -124,6 +121,22 @@ QLayout *AnalysisWindow::buildInputs()
     return grid;
 }
 
+QList<FieldSpinBox *> AnalysisWindow::solvedInputs() const
+{
+    return {gap, bandStart, bandStop, bandPoints};
+}
+
+QString AnalysisWindow::refusedInputs() const
+{
+    QStringList why;
+    for (const FieldSpinBox *box : solvedInputs())
+        if (!box->isUsable())
+            why << box->rangeSentence();
+    if (bandStart->isUsable() && bandStop->isUsable() && !(bandStop->value() > bandStart->value()))
+        why << tr("Band stop must be above Band start");
+    return why.join(QStringLiteral("; "));
+}
+
 AnalysisRequest AnalysisWindow::request() const
 {
     AnalysisRequest r;
@@ -133,7 +146,7 @@ AnalysisRequest AnalysisWindow::request() const
     r.dipole.layout = feed->currentIndex() == 1 ? electrical::FeedLayout::FlaredEnds
                                                 : electrical::FeedLayout::WideEdges;
     r.frequencyMHz = m_frequencyMHz;
-    r.band = {bandStart->value(), bandStop->value(), bandPoints->value()};
+    r.band = {bandStart->value(), bandStop->value(), int(std::lround(bandPoints->value()))};
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "AnalysisCharts.h"
 #include "Contour.h"
 #include "DipoleSketch.h"
+#include "FieldSpinBox.h"
 #include "StaticFigures.h"
 #include "TextFile.h"
 
@@ -10,19 +11,18 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -32,11 +32,6 @@ namespace {
 
 // Long enough that typing "2.5" starts one run, not three.
 constexpr int RecomputePauseMs = 400;
-
-QString text(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 QLabel *figureLabel(QWidget *parent)
 {
@@ -95,7 +90,7 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     resonanceConvergenceText = figureLabel(this);
     omittedText = figureLabel(this);
     assumptionsText = figureLabel(this);
-    assumptionsText->setText(text(electrical::assumptionsSentence()));
+    assumptionsText->setText(shown(electrical::assumptionsSentence()));
     QFont big = impedanceText->font();
     big.setBold(true);
     impedanceText->setFont(big);
@@ -168,10 +163,23 @@ void AnalysisWindow::recompute()
     m_meshSpacing = m_meshAlongSpacing = 0;
     m_stopped.clear();
     m_failed = false;
-    sketch->setDipole(r.dipole);
-    charts->reset(r.frequencyMHz, r.band.startMHz, r.band.stopMHz);
     progressBar->setRange(0, 1);
     progressBar->setValue(0);
+    // Nothing is solved for an input out of its range, rather than for a
+    // number the person did not type.
+    m_refused = refusedInputs();
+    if (!m_refused.isEmpty()) {
+        // The plots keep their axes, the band's that was last solved.
+        charts->setPoints({}, referenceImpedance->value());
+        charts->setResonance(std::nullopt);
+        status->setText(m_refused + tr(": nothing is solved until then."));
+        setRunning(false);
+        showFigures();
+        emit analysisEnded();
+        return;
+    }
+    sketch->setDipole(r.dipole);
+    charts->reset(r.frequencyMHz, r.band.startMHz, r.band.stopMHz);
     status->setText(QStringLiteral("Solving..."));
     setRunning(true);
     showFigures();
@@ -235,7 +243,9 @@ void AnalysisWindow::pointReady(const NecPoint &point)
 void AnalysisWindow::replot()
 {
     m_replot->stop();
-    charts->setPoints(m_points, referenceImpedance->value());
+    // Against a reference out of its range no SWR is plotted.
+    charts->setPoints(m_points, referenceImpedance->isUsable() ? referenceImpedance->value()
+                                                               : std::numeric_limits<double>::quiet_NaN());
 }
 
 void AnalysisWindow::progressed(int done, int total)
@@ -249,7 +259,10 @@ void AnalysisWindow::progressed(int done, int total)
 void AnalysisWindow::resonanceFound(const electrical::Resonance &resonance)
 {
     m_resonance = resonance;
-    charts->setResonance(resonance.crossing ? std::optional<double>(resonance.point.frequencyMHz) : std::nullopt);
+    // The plots mark a resonance only: an antiresonance's high R is no
+    // place to feed the element.
+    const bool marked = resonance.crossing && resonance.kind == electrical::CrossingKind::Resonance;
+    charts->setResonance(marked ? std::optional<double>(resonance.point.frequencyMHz) : std::nullopt);
     showFigures();
 }
 
@@ -297,12 +310,14 @@ void AnalysisWindow::setRunning(bool running)
 {
     m_running = running;
     cancelButton->setEnabled(running);
-    const bool sweep = !running && !m_points.empty() && !m_failed;
+    // The sweep's files hold S11 and the SWR against the reference.
+    const bool sweep = !running && !m_points.empty() && !m_failed && referenceImpedance->isUsable();
     saveTouchstoneButton->setEnabled(sweep);
     saveCsvButton->setEnabled(sweep);
     saveDeckButton->setEnabled(!running && !m_deck.isEmpty());
     QPalette pal = status->palette();
-    pal.setColor(QPalette::WindowText, m_failed ? QColor(180, 0, 0) : palette().color(QPalette::WindowText));
+    const bool wrong = m_failed || !m_refused.isEmpty();
+    pal.setColor(QPalette::WindowText, wrong ? QColor(180, 0, 0) : palette().color(QPalette::WindowText));
     status->setPalette(pal);
 }
 
@@ -326,10 +341,12 @@ void AnalysisWindow::showFigures()
         f.meshAlongSpacingM = m_meshAlongSpacing;
         f.small = m_small;
         const electrical::FigureTexts t = electrical::figureTexts(f);
-        impedanceText->setText(text(t.impedance));
-        swrText->setText(text(t.swr));
-        lengthText->setText(text(t.length));
-        gainText->setText(text(t.gain));
+        impedanceText->setText(shown(t.impedance));
+        swrText->setText(referenceImpedance->isUsable()
+                             ? shown(t.swr)
+                             : referenceImpedance->rangeSentence() + tr(": no SWR until then"));
+        lengthText->setText(shown(t.length));
+        gainText->setText(shown(t.gain));
         if (!m_small) {
             capacitanceText->setText(electrical::electricallySmall(request().dipole, m_frequencyMHz)
                                          ? QStringLiteral("Capacitance: solving...")
@@ -338,36 +355,49 @@ void AnalysisWindow::showFigures()
             loadingText->clear();
             bandwidthText->clear();
         } else {
-            capacitanceText->setText(text(t.capacitance));
-            loadingText->setText(text(t.loading));
-            bandwidthText->setText(text(t.bandwidth));
+            capacitanceText->setText(shown(t.capacitance));
+            loadingText->setText(shown(t.loading));
+            bandwidthText->setText(shown(t.bandwidth));
         }
     } else {
         impedanceText->setText(QStringLiteral("Z at %1 MHz: %2")
-                                   .arg(m_frequencyMHz, 0, 'f', 3)
+                                   .arg(locale().toString(m_frequencyMHz, 'f', 3))
                                    .arg(m_running ? QStringLiteral("solving...") : QStringLiteral("not solved")));
         for (QLabel *l : {swrText, lengthText, capacitanceText, loadingText, bandwidthText, gainText})
             l->clear();
     }
-    meshText->setText(m_meshSpacing > 0 ? text(electrical::meshLine(m_meshSpacing, m_meshAlongSpacing))
+    meshText->setText(m_meshSpacing > 0 ? shown(electrical::meshLine(m_meshSpacing, m_meshAlongSpacing))
                                         : QString());
-    if (m_resonance)
-        resonanceText->setText(text(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,
-                                                              m_resonance->crossing)));
-    else
+    if (m_resonance) {
+        QString line = shown(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,
+                                                       m_resonance->crossing, m_resonance->kind));
+        if (!m_resonance->others.empty())
+            line += QLatin1Char('\n') + shown(electrical::otherCrossingsLine(m_resonance->others));
+        resonanceText->setText(line);
+    } else
         resonanceText->setText(m_running ? QStringLiteral("Resonance: solving...") : QString());
     convergenceText->setText(m_convergenceAtEntered
-                                 ? text(electrical::convergenceLine("at", m_convergenceAtEntered->coarseMHz,
+                                 ? shown(electrical::convergenceLine("at", m_convergenceAtEntered->coarseMHz,
                                                                     m_convergenceAtEntered->difference))
                                  : m_convergenceLostAtEntered);
     resonanceConvergenceText->setText(
         m_convergenceAtResonance
-            ? text(electrical::convergenceLine(m_convergenceAtResonance->at == electrical::Convergence::At::Resonance
-                                                   ? "of the resonance at"
-                                                   : "where X is closest to 0, at",
+            ? shown(electrical::convergenceLine(m_convergenceAtResonance->at != electrical::Convergence::At::Resonance
+                                                    ? "where X is closest to 0, at"
+                                                    : m_resonance && m_resonance->kind
+                                                                         == electrical::CrossingKind::Antiresonance
+                                                        ? "of the antiresonance at"
+                                                        : "of the resonance at",
                                                m_convergenceAtResonance->coarseMHz,
                                                m_convergenceAtResonance->difference))
             : m_convergenceLostAtResonance);
+}
+
+QString AnalysisWindow::shown(const std::string &figure) const
+{
+    // The boxes write their numbers in the window's locale: so do the
+    // figures beside them. The files keep a point, their format's.
+    return QString::fromStdString(electrical::withDecimalPoint(figure, locale().decimalPoint().toStdString()));
 }
 
 QString AnalysisWindow::errorBoxText(const QString &message)

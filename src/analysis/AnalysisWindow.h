@@ -13,11 +13,13 @@
 // the solver's arithmetic and the files' texts are in src/electrical.
 
 #include "AnalysisRun.h"
+#include "FieldSpinBox.h"
 #include "Figures.h"
 #include "NecAnalysis.h"
 #include "NecOutput.h"
 #include "Touchstone.h"
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -29,12 +31,10 @@
 class AnalysisCharts;
 class DipoleSketch;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLayout;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QTimer;
 
 class AnalysisWindow : public QWidget {
@@ -47,11 +47,13 @@ public:
     ~AnalysisWindow() override;
 
     QComboBox *feed;
-    QDoubleSpinBox *gap;
-    QDoubleSpinBox *referenceImpedance;
-    QDoubleSpinBox *bandStart;
-    QDoubleSpinBox *bandStop;
-    QSpinBox *bandPoints;
+    // Each takes "." or "," and keeps what is typed; one outside its range
+    // warns, and the analysis waits until it is back inside.
+    FieldSpinBox *gap;
+    FieldSpinBox *referenceImpedance;
+    FieldSpinBox *bandStart;
+    FieldSpinBox *bandStop;
+    FieldSpinBox *bandPoints;
     QPushButton *cancelButton;
     QPushButton *saveTouchstoneButton;
     QPushButton *saveCsvButton;
@@ -126,8 +128,14 @@ protected:
 private:
     void guarded(const std::function<void()> &handler);
     QLayout *buildInputs();
+    // The inputs a run is made from, and what is wrong with them: each
+    // input outside its range, by its range; empty when a run may start.
+    QList<FieldSpinBox *> solvedInputs() const;
+    QString refusedInputs() const;
     void scheduleRecompute();
     void showFigures();
+    // A figure's text as the window shows it.
+    QString shown(const std::string &figure) const;
     void setRunning(bool running);
     void saveWith(const QString &filter, const QString &suffix, void (AnalysisWindow::*write)(const QString &) const);
     electrical::SweepSource source() const;
@@ -154,6 +162,7 @@ private:
     QString m_deck;
     double m_meshSpacing = 0, m_meshAlongSpacing = 0;
     QString m_stopped; // why the last run ended early, if it did
+    QString m_refused; // why no run started, if none did
     QString m_saveFolder;
     SaveNameAsker m_askName;
 };

@@ -2,6 +2,7 @@
 
 #include "Touchstone.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -31,7 +32,7 @@ void DipoleSketch::setDipole(const electrical::DipoleSpec &dipole)
     const QString layout = QString::fromStdString(electrical::layoutName(dipole.layout));
     setAccessibleDescription(QStringLiteral("Two elements, %1 facing each other across a %2 cm gap, fed in the gap")
                                  .arg(layout)
-                                 .arg(dipole.gapCm, 0, 'f', 2));
+                                 .arg(locale().toString(dipole.gapCm, 'f', 2)));
     update();
 }
 
@@ -93,7 +94,7 @@ void DipoleSketch::render(QPainter &painter, const QRect &area) const
 
     painter.setPen(palette().text().color());
     const QString caption = QStringLiteral("feed, gap %1 cm (%2)")
-                                .arg(m_dipole.gapCm, 0, 'f', 2)
+                                .arg(locale().toString(m_dipole.gapCm, 'f', 2))
                                 .arg(QString::fromStdString(electrical::layoutName(m_dipole.layout))
                                      + QStringLiteral(" face each other"));
     const QRectF text(area.left(), room.bottom() + 4, area.width(), textRoom - 4);

@@ -68,6 +68,11 @@ NecPoint crossingPoint(const NecPoint &lo, const NecPoint &hi)
     return {f, lo.z + t * (hi.z - lo.z), lo.averageGain + t * (hi.averageGain - lo.averageGain)};
 }
 
+Resonance crossingBetween(const NecPoint &lo, const NecPoint &hi)
+{
+    return {true, crossingPoint(lo, hi), crossingKind(lo, hi)};
+}
+
 } // namespace
 
 // A grid solved so far, checked against NEC-2's rules, and its cards,
@@ -384,16 +389,16 @@ void NecAnalysis::sweepDone()
     calibrateFiner();
     if (!d->running)
         return;
-    const auto crossing = firstReactanceCrossing(d->points);
+    const auto crossing = principalCrossing(d->points);
     if (!crossing)
         return resonanceFound({false, d->points[closestToZeroReactance(d->points)]});
-    refineResonance(d->points[*crossing], d->points[*crossing + 1], 0);
+    refineResonance(d->points[crossing->index], d->points[crossing->index + 1], 0);
 }
 
 void NecAnalysis::refineResonance(NecPoint lo, NecPoint hi, int round)
 {
     if (hi.frequencyMHz / lo.frequencyMHz - 1 <= 0.001 || round >= 8)
-        return resonanceFound({true, crossingPoint(lo, hi)});
+        return resonanceFound(crossingBetween(lo, hi));
     const double estimate = crossingPoint(lo, hi).frequencyMHz;
     const double a = std::max(estimate * (1 - Straddle), lo.frequencyMHz * (1 + 1e-6));
     const double b = std::min(estimate * (1 + Straddle), hi.frequencyMHz * (1 - 1e-6));
@@ -404,15 +409,20 @@ void NecAnalysis::refineResonance(NecPoint lo, NecPoint hi, int round)
                 return refineResonance(ordered[i], ordered[i + 1], round + 1);
         // X touches zero without crossing between the two: the first
         // bracket stands, finer than the band's step.
-        resonanceFound({true, crossingPoint(lo, hi)});
+        resonanceFound(crossingBetween(lo, hi));
     }, [this, lo, hi](const QString &) {
         // The bracket so far stands, as above.
-        resonanceFound({true, crossingPoint(lo, hi)});
+        resonanceFound(crossingBetween(lo, hi));
     });
 }
 
-void NecAnalysis::resonanceFound(const Resonance &r)
+void NecAnalysis::resonanceFound(const Resonance &found)
 {
+    Resonance r = found;
+    const auto principal = principalCrossing(d->points);
+    for (const ReactanceCrossing &c : reactanceCrossings(d->points))
+        if (!principal || c.index != principal->index)
+            r.others.push_back({c.kind, crossingPoint(d->points[c.index], d->points[c.index + 1])});
     d->resonance = r;
     emit resonance(r);
     stageDone();
@@ -500,8 +510,13 @@ void NecAnalysis::convergeAtResonance()
         c.fine = middle.z;
         c.fineAverageGain = middle.averageGain;
         c.difference = 1;
-        if (const auto i = firstReactanceCrossing(*found)) {
-            const NecPoint at = crossingPoint((*found)[*i], (*found)[*i + 1]);
+        // The fine grid's crossing of the same kind: the coarse one's
+        // resonance is not measured against an antiresonance nearby.
+        const auto crossings = reactanceCrossings(*found);
+        const auto same = std::find_if(crossings.begin(), crossings.end(),
+                                       [&r](const ReactanceCrossing &k) { return k.kind == r.kind; });
+        if (same != crossings.end()) {
+            const NecPoint at = crossingPoint((*found)[same->index], (*found)[same->index + 1]);
             c.fineMHz = at.frequencyMHz;
             c.fine = at.z;
             c.fineAverageGain = at.averageGain;

@@ -9,6 +9,7 @@
 #include "Dipole.h"
 #include "Mesh.h"
 #include "NecOutput.h"
+#include "ReactanceCrossings.h"
 
 #include <QObject>
 #include <QString>
@@ -17,15 +18,26 @@
 #include <complex>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace electrical {
 
 // Where X crosses zero (crossing), or, when it keeps its sign over the band,
-// where it comes closest to 0.
+// where it comes closest to 0. The crossing refined is the band's first
+// resonance, or its first antiresonance where it holds no resonance; the
+// band's other crossings, read off its points, come beside it.
 struct Resonance {
+    Resonance() = default;
+    Resonance(bool crossing, const NecPoint &point, CrossingKind kind = CrossingKind::Resonance,
+              std::vector<CrossingPoint> others = {})
+        : crossing(crossing), point(point), kind(kind), others(std::move(others))
+    {
+    }
     bool crossing = false;
     NecPoint point;
+    CrossingKind kind = CrossingKind::Resonance;
+    std::vector<CrossingPoint> others;
 };
 
 // The grid against one with twice its cells. At the entered frequency (or where X

@@ -3,6 +3,7 @@
 #include "Band.h"
 #include "Touchstone.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -80,7 +81,8 @@ FigureTexts figureTexts(const FiguresAtFrequency &f)
         t.capacitance += ", effective length " + significant(s.effectiveLength * 100, 3) + " cm";
         t.loading = "Radiation resistance " + engineering(s.radiationResistance, Ohm) + ", loading inductance "
                     + engineering(s.loadingInductance, "H");
-        t.bandwidth = "Bandwidth once loaded to resonance " + engineering(s.bandwidthHz, "Hz");
+        t.bandwidth = "Bandwidth (SWR < 2, resonated and matched at " + fixed(f.frequencyMHz, 3)
+                      + " MHz): " + engineering(s.swrBandwidthHz, "Hz");
     }
     t.mesh = meshLine(f.meshSpacingM, f.meshAlongSpacingM);
     t.gain = "Average gain " + fixed(f.averageGain, 3);
@@ -99,12 +101,44 @@ std::string convergenceLine(const char *where, double frequencyMHz, double diffe
     return line;
 }
 
-std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool crossing)
+std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool crossing, CrossingKind kind)
 {
-    if (crossing)
+    if (crossing && kind == CrossingKind::Resonance)
         return "Resonance at " + fixed(frequencyMHz, 3) + " MHz, R = " + ohms(z.real());
+    if (crossing)
+        return "Antiresonance at " + fixed(frequencyMHz, 3) + " MHz, R = " + ohms(z.real())
+               + "; no resonance in the band";
     return "No resonance in the band; X is closest to 0 at " + fixed(frequencyMHz, 3) + " MHz (X = "
            + ohms(z.imag()) + ")";
+}
+
+std::string otherCrossingsLine(const std::vector<CrossingPoint> &others)
+{
+    // A few are enough to say what the band holds; a wide band may hold
+    // dozens.
+    constexpr std::size_t Listed = 4;
+    if (others.empty())
+        return {};
+    std::string line = "Also in the band, from its points:";
+    for (std::size_t i = 0; i < std::min(others.size(), Listed); ++i)
+        line += std::string(i ? ", " : " ") + crossingName(others[i].kind) + " at "
+                + fixed(others[i].point.frequencyMHz, 1) + " MHz (R = " + ohms(others[i].point.z.real()) + ")";
+    if (others.size() > Listed)
+        line += " and " + std::to_string(others.size() - Listed) + " more";
+    return line;
+}
+
+std::string withDecimalPoint(std::string text, const std::string &point)
+{
+    if (point.empty() || point == ".")
+        return text;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == '.' && digit(text[i - 1]) && digit(text[i + 1])) {
+            text.replace(i, 1, point);
+            i += point.size() - 1;
+        }
+    return text;
 }
 
 std::string meshLine(double spacingM, double alongM)

@@ -4,6 +4,7 @@
 // same strings, and the tests read them without a window.
 
 #include "NecOutput.h"
+#include "ReactanceCrossings.h"
 
 #include <complex>
 #include <optional>
@@ -19,7 +20,9 @@ struct SmallAntennaFigures {
     double effectiveLength;      // m
     double radiationResistance;  // ohms
     double loadingInductance;    // H
-    double bandwidthHz;
+    // SWR below 2 once resonated by that inductance and matched at f
+    // (SmallFigures::swrBandwidthHz).
+    double swrBandwidthHz;
 };
 
 struct FiguresAtFrequency {
@@ -39,7 +42,7 @@ struct FigureTexts {
     std::string length;      // "2L/λ = 0.01421, 2.84 % of λ/2"
     std::string capacitance; // "Capacitance 4.90 pF, effective length 15.2 cm"
     std::string loading;     // radiation resistance and loading inductance
-    std::string bandwidth;
+    std::string bandwidth;   // "Bandwidth (SWR < 2, resonated and matched at 7.100 MHz): 22.7 Hz"
     std::string mesh;
     std::string gain;        // marked unreliable outside its band
 };
@@ -51,9 +54,17 @@ FigureTexts figureTexts(const FiguresAtFrequency &figures);
 std::string convergenceLine(const char *where, double frequencyMHz, double difference);
 
 
-// The resonance line: "Resonance at 212.4 MHz, R = 61.2 Ω", or
-// "No resonance in the band; X is closest to 0 at 213.0 MHz (X = 3.1 Ω)".
-std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool crossing);
+// The resonance line: "Resonance at 212.400 MHz, R = 61.20 Ω";
+// "Antiresonance at 430.000 MHz, R = 4012 Ω; no resonance in the band"
+// where the band holds only antiresonances; or "No resonance in the band;
+// X is closest to 0 at 213.000 MHz (X = 3.100 Ω)" without a crossing.
+std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool crossing,
+                          CrossingKind kind = CrossingKind::Resonance);
+
+// The band's other crossings, each by its kind: "Also in the band, from
+// its points: antiresonance at 430.1 MHz (R = 4012 Ω), ..."; empty
+// without any.
+std::string otherCrossingsLine(const std::vector<CrossingPoint> &others);
 
 // "Mesh spacing 2.50 cm": centimetres, the unit the element is drawn in;
 // "Mesh spacing 1.88 cm across, 2.50 cm along" where the stations along
@@ -62,6 +73,11 @@ std::string meshLine(double spacingM, double alongM = 0);
 
 // What the model leaves out, in one sentence.
 std::string assumptionsSentence();
+
+// The text with the point of each number in it (a "." between two digits)
+// written as `point`, the decimal separator of the screen's locale: the
+// lines above keep a "." whatever the locale, as the files do.
+std::string withDecimalPoint(std::string text, const std::string &point);
 
 // A value with `decimals` digits after the point, whatever the locale.
 std::string fixed(double v, int decimals);

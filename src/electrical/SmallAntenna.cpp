@@ -19,7 +19,9 @@ SmallFigures smallAntenna(const StaticResult &statics, double frequencyHz)
     const double ratio = statics.effectiveLength / lambda;
     const double rr = 80 * pi * pi * ratio * ratio;
     const double q = std::abs(x) / rr;
-    return {x, rr, 1 / (omega * omega * statics.capacitance), frequencyHz / q};
+    const double s = BandwidthSwr;
+    return {x, rr, 1 / (omega * omega * statics.capacitance), frequencyHz / q,
+            frequencyHz * (s - 1) / (q * std::sqrt(s))};
 }
 
 } // namespace electrical

@@ -18,7 +18,7 @@ std::optional<SmallAntennaFigures> staticFigures(const DipoleSpec &spec, const M
     const StaticResult statics = dipoleStatics(platePanels(mesh));
     const SmallFigures small = smallAntenna(statics, frequencyHz);
     return SmallAntennaFigures{statics.capacitance, statics.effectiveLength, small.radiationResistance,
-                               small.loadingInductance, small.bandwidthHz};
+                               small.loadingInductance, small.swrBandwidthHz};
 }
 
 } // namespace electrical

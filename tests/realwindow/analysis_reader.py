@@ -72,7 +72,7 @@ def main():
     report(bool(done), "the status says the sweep is done", repr([t for t in labels(window) if t][:3]))
     texts = labels(window)
     for start in ["Z = ", "SWR against 50", "2L/\u03bb = ", "Capacitance ", "Radiation resistance ",
-                  "Bandwidth once loaded", "Mesh spacing ", "Average gain ", "Convergence at 7.100 MHz",
+                  "Bandwidth (SWR < 2, resonated and matched at 7.100 MHz): ", "Mesh spacing ", "Average gain ", "Convergence at 7.100 MHz",
                   "Two elements in free space"]:
         hit = next((t for t in texts if t.startswith(start)), None)
         report(hit is not None, f"a figure reads \"{hit or start}\"")
