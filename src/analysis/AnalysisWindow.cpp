@@ -3,6 +3,7 @@
 #include "AnalysisCharts.h"
 #include "Contour.h"
 #include "DipoleSketch.h"
+#include "OmittedPoints.h"
 #include "StaticFigures.h"
 #include "TextFile.h"
 
@@ -93,6 +94,7 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     resonanceText = figureLabel(this);
     convergenceText = figureLabel(this);
     resonanceConvergenceText = figureLabel(this);
+    omittedText = figureLabel(this);
     assumptionsText = figureLabel(this);
     assumptionsText->setText(text(electrical::assumptionsSentence()));
     QFont big = impedanceText->font();
@@ -102,7 +104,7 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     auto *figures = new QVBoxLayout;
     figures->addWidget(sketch);
     for (QLabel *label : {impedanceText, swrText, lengthText, capacitanceText, loadingText, bandwidthText,
-                          resonanceText, meshText, gainText, convergenceText, resonanceConvergenceText})
+                          resonanceText, meshText, gainText, convergenceText, resonanceConvergenceText, omittedText})
         figures->addWidget(label);
     figures->addStretch(1);
     figures->addWidget(assumptionsText);
@@ -154,6 +156,9 @@ void AnalysisWindow::recompute()
     const AnalysisRequest r = request();
     m_points.clear();
     m_entered.reset();
+    m_omitted.clear();
+    m_enteredOmitted.clear();
+    omittedText->clear();
     m_resonance.reset();
     m_convergenceAtEntered.reset();
     m_convergenceAtResonance.reset();
@@ -226,6 +231,24 @@ void AnalysisWindow::pointReady(const NecPoint &point)
         m_replot->start();
 }
 
+void AnalysisWindow::pointOmitted(double frequencyMHz, const QString &reason)
+{
+    if (sameFrequency(frequencyMHz, m_frequencyMHz)) {
+        m_entered.reset();
+        m_enteredOmitted = reason;
+    }
+    const auto at = std::find_if(m_points.begin(), m_points.end(),
+                                 [&](const NecPoint &p) { return sameFrequency(p.frequencyMHz, frequencyMHz); });
+    if (at != m_points.end()) {
+        m_points.erase(at);
+        if (!m_replot->isActive())
+            m_replot->start();
+    }
+    m_omitted.emplace_back(frequencyMHz, reason);
+    omittedText->setText(omittedSentence(m_omitted));
+    showFigures();
+}
+
 void AnalysisWindow::replot()
 {
     m_replot->stop();
@@ -267,7 +290,10 @@ void AnalysisWindow::runFinished()
     if (m_run)
         m_deck = m_run->deck();
     replot();
-    status->setText(QStringLiteral("Done: %1 frequencies solved.").arg(m_points.size()));
+    status->setText(m_omitted.empty() ? QStringLiteral("Done: %1 frequencies solved.").arg(m_points.size())
+                                      : QStringLiteral("Done: %1 frequencies solved, %2 left out.")
+                                            .arg(m_points.size())
+                                            .arg(m_omitted.size()));
     setRunning(false);
     showFigures();
     emit analysisEnded();
@@ -333,6 +359,25 @@ void AnalysisWindow::showFigures()
             loadingText->setText(text(t.loading));
             bandwidthText->setText(text(t.bandwidth));
         }
+    } else if (!m_enteredOmitted.isEmpty()) {
+        impedanceText->setText(QStringLiteral("Z at %1 MHz: left out, %2").arg(m_frequencyMHz, 0, 'f', 3)
+                                   .arg(m_enteredOmitted));
+        for (QLabel *l : {swrText, lengthText, gainText})
+            l->clear();
+        // The static figures need no NEC-2.
+        electrical::FiguresAtFrequency f;
+        f.frequencyMHz = m_frequencyMHz;
+        f.referenceOhms = zref;
+        f.antennaLengthM = 2 * m_lengthCm / 100;
+        f.small = m_small;
+        const electrical::FigureTexts t = electrical::figureTexts(f);
+        lengthText->setText(text(t.length));
+        capacitanceText->setText(m_small ? text(t.capacitance)
+                                 : electrical::electricallySmall(request().dipole, m_frequencyMHz)
+                                     ? QStringLiteral("Capacitance: solving...")
+                                     : QString());
+        loadingText->setText(m_small ? text(t.loading) : QString());
+        bandwidthText->setText(m_small ? text(t.bandwidth) : QString());
     } else {
         impedanceText->setText(QStringLiteral("Z at %1 MHz: %2")
                                    .arg(m_frequencyMHz, 0, 'f', 3)
@@ -340,8 +385,10 @@ void AnalysisWindow::showFigures()
         for (QLabel *l : {swrText, lengthText, capacitanceText, loadingText, bandwidthText, gainText})
             l->clear();
     }
-    meshText->setText(m_meshSpacing > 0 ? text(electrical::meshLine(m_meshSpacing, m_meshAlongSpacing))
-                                        : QString());
+    QString mesh = m_meshSpacing > 0 ? text(electrical::meshLine(m_meshSpacing, m_meshAlongSpacing)) : QString();
+    if (m_run && !m_run->gridNote().isEmpty())
+        mesh += QLatin1Char('\n') + m_run->gridNote();
+    meshText->setText(mesh);
     if (m_resonance)
         resonanceText->setText(text(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,
                                                               m_resonance->crossing)));

@@ -71,6 +71,7 @@ public:
     QLabel *resonanceText;
     QLabel *convergenceText;          // at the entered frequency
     QLabel *resonanceConvergenceText; // at the resonance, or where X is closest to 0
+    QLabel *omittedText; // the frequencies left out, and why
     QLabel *assumptionsText;
     AnalysisCharts *charts;
     DipoleSketch *sketch;
@@ -82,6 +83,9 @@ public:
     // Reports from the run, in any order of frequency.
     void enteredReady(const electrical::NecPoint &point);
     void pointReady(const electrical::NecPoint &point);
+    // A frequency whose figures are not to be trusted: never plotted nor
+    // saved; the entered frequency's figures then say why.
+    void pointOmitted(double frequencyMHz, const QString &reason);
     void progressed(int done, int total);
     void resonanceFound(const electrical::Resonance &resonance);
     // At the entered frequency, or at the resonance.
@@ -138,6 +142,8 @@ private:
     void replot();
     std::vector<electrical::NecPoint> m_points;
     std::optional<electrical::NecPoint> m_entered;
+    std::vector<std::pair<double, QString>> m_omitted;
+    QString m_enteredOmitted;
     std::optional<electrical::Resonance> m_resonance;
     std::optional<electrical::Convergence> m_convergenceAtEntered, m_convergenceAtResonance;
     std::optional<electrical::SmallAntennaFigures> m_small;
