@@ -33,10 +33,11 @@ void tst_NecLowFrequency::lowFrequenciesLeftOut_data()
     QTest::addColumn<Band>("band");
     QTest::addColumn<int>("omitted");
     QTest::addColumn<bool>("enteredOmitted");
-    // The 0.1 cm gap's feed segment is the grid's shortest: NEC-2 is wrong
-    // below about 4.5 MHz (X = -20,700 ohms at 1 MHz, 16 % off).
-    QTest::newRow("narrowest gap: the band's low end")
-        << DipoleSpec{15, 30, 0.1} << 7.1 << Band{1, 10, 5} << 3 << false;
+    // A narrow gap's feed segment is the grid's shortest: across 0.3 cm
+    // NEC-2 is wrong below about 1.5 MHz (C 20 % high at 0.5 MHz), across
+    // 0.1 cm below 4.5 MHz, on a grid three times as slow to solve.
+    QTest::newRow("narrow gap: the band's low end")
+        << DipoleSpec{15, 30, 0.3} << 7.1 << Band{0.5, 5, 5} << 2 << false;
     // Across a 1 cm gap the shortest segment is 0.72 cm: wrong below about
     // 0.6 MHz (R negative, C 5.0 pF instead of 7 at 0.1 MHz).
     QTest::newRow("default element at 0.1 MHz: the entered frequency too")
