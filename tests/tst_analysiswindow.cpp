@@ -32,6 +32,7 @@ struct FakeSolver {
     int cancels = 0;
     QString deck = QStringLiteral("CM fake\nCE\nGW 1 1 0 0 0 0 0 0.1 0.001\nGE 0\nEN\n");
     QString failOnStart; // reported from inside the start, as a missing program is
+    QString gridNote;    // why the grid is coarser than usual
 
     AnalysisStarter starter()
     {
@@ -48,6 +49,7 @@ struct FakeSolver {
         void cancel() override { ++solver->cancels; }
         QString deck() const override { return solver->deck; }
         double meshSpacing() const override { return 0.025; }
+        QString gridNote() const override { return solver->gridNote; }
         FakeSolver *solver;
     };
 };
@@ -122,6 +124,7 @@ private slots:
     void leftOutPointsAreNamed_data();
     void leftOutPointsAreNamed();
     void leftOutPointsAreNeverPlottedNorSaved();
+    void coarserGridIsSaidBesideTheMesh();
 };
 
 void tst_AnalysisWindow::titleNamesTheElement_data()
@@ -574,6 +577,17 @@ void tst_AnalysisWindow::leftOutPointsAreNeverPlottedNorSaved()
     const electrical::TouchstoneData back = electrical::parseTouchstone(
         readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.s1p")).toStdString());
     QCOMPARE(back.frequenciesMHz, (std::vector<double>{1, 3}));
+}
+
+void tst_AnalysisWindow::coarserGridIsSaidBesideTheMesh()
+{
+    FakeSolver solver;
+    solver.gridNote = QStringLiteral("Coarser grid than usual (less exact): Length 10 cm against Diameter 100 cm "
+                                     "needs stations 0.625 cm apart");
+    auto w = openWindow(solver, 100, 10);
+    QVERIFY(started(solver));
+    w->enteredReady({7.1, Z(0.02, -3000), 1.0});
+    QCOMPARE(w->meshText->text(), QStringLiteral("Mesh spacing 2.50 cm\n") + solver.gridNote);
 }
 
 QTEST_MAIN(tst_AnalysisWindow)
