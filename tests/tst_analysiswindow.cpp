@@ -517,9 +517,10 @@ void tst_AnalysisWindow::leftOutPointsAreNamed_data()
     QTest::newRow("one frequency") << Omitted{{1.43, gain(6.18)}}
                                    << "Left out: 1.430 MHz (" + gain(6.18) + ").";
     QTest::newRow("two, in order of frequency") << Omitted{{2.5, gain(-3)}, {1.43, gain(6.18)}}
-                                                << "Left out: 1.430 MHz (" + gain(6.18) + "); 2.500 MHz (" + gain(-3) + ").";
+        << "Left out: 1.430 MHz (" + gain(6.18) + "); 2.500 MHz (" + gain(-3) + ").";
     QTest::newRow("a run left out for one reason: its range and count")
-        << Omitted{{1, low}, {3.16, low}, {1.78, low}} << "Left out: 3 frequencies from 1.000 to 3.160 MHz (" + low + ").";
+        << Omitted{{1, low}, {3.16, low}, {1.78, low}}
+        << "Left out: 3 frequencies from 1.000 to 3.160 MHz (" + low + ").";
     QTest::newRow("many broken gains: the first three, then the rest as a range")
         << Omitted{{11, gain(2)}, {12, gain(3)}, {13, gain(4)}, {14, gain(5)}, {15, gain(6)}}
         << "Left out: 11.00 MHz (" + gain(2) + "); 12.00 MHz (" + gain(3) + "); 13.00 MHz (" + gain(4)

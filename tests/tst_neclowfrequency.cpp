@@ -79,7 +79,10 @@ void tst_NecLowFrequency::lowFrequenciesLeftOut()
         QVERIFY2(p.z.real() > 0, qPrintable(QStringLiteral("R %1 at %2 MHz").arg(p.z.real()).arg(p.frequencyMHz)));
         if (p.frequencyMHz <= 10)
             QVERIFY2(std::abs(capacitancePF(p) / c - 1) < 0.02,
-                     qPrintable(QStringLiteral("%1 pF at %2 MHz against %3").arg(capacitancePF(p)).arg(p.frequencyMHz).arg(c)));
+                     qPrintable(QStringLiteral("%1 pF at %2 MHz against %3")
+                                    .arg(capacitancePF(p))
+                                    .arg(p.frequencyMHz)
+                                    .arg(c)));
     }
     const auto last = progress.last();
     QCOMPARE(last.at(0).toInt(), last.at(1).toInt());

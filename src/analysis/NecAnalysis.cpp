@@ -315,7 +315,8 @@ const Grid *NecAnalysis::grid(double spacing, double factor)
             return &g;
     // Another factor on a grid already built only changes the radii; the
     // grids themselves are built off this thread.
-    const auto base = std::find_if(d->bases.begin(), d->bases.end(), [spacing](const Mesh &m) { return m.spacing == spacing; });
+    const auto base =
+        std::find_if(d->bases.begin(), d->bases.end(), [spacing](const Mesh &m) { return m.spacing == spacing; });
     if (base == d->bases.end()) {
         fail(tr("No wire grid for this element at a spacing of %1 cm.").arg(spacing * 100));
         return nullptr;

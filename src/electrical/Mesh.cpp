@@ -244,7 +244,8 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor,
     const double longest = LongestEdge * std::max(spacing, alongSpacing);
     for (Wire &w : b.mesh.wires)
         if (w.tag != b.mesh.feedTag)
-            w.segments = std::max(w.segments, int(std::ceil(std::hypot(w.b.x - w.a.x, w.b.y - w.a.y) / longest - 1e-9)));
+            w.segments =
+                std::max(w.segments, int(std::ceil(std::hypot(w.b.x - w.a.x, w.b.y - w.a.y) / longest - 1e-9)));
     balanceJunctions(b.mesh);
     // A wire cut into segments shorter than its cells takes its radius from
     // the segments: the thin-wire kernel wants every segment at least 8
