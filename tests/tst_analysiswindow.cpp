@@ -34,6 +34,7 @@ struct FakeSolver {
     int cancels = 0;
     QString deck = QStringLiteral("CM fake\nCE\nGW 1 1 0 0 0 0 0 0.1 0.001\nGE 0\nEN\n");
     QString failOnStart; // reported from inside the start, as a missing program is
+    QString gridNote;    // why the grid is coarser than usual
 
     AnalysisStarter starter()
     {
@@ -50,6 +51,7 @@ struct FakeSolver {
         void cancel() override { ++solver->cancels; }
         QString deck() const override { return solver->deck; }
         double meshSpacing() const override { return 0.025; }
+        QString gridNote() const override { return solver->gridNote; }
         FakeSolver *solver;
     };
 };
@@ -145,6 +147,10 @@ private slots:
     void figuresWriteTheBoxesSeparator();
     void crossingsAreSaidByTheirKind_data();
     void crossingsAreSaidByTheirKind();
+    void leftOutPointsAreNamed_data();
+    void leftOutPointsAreNamed();
+    void leftOutPointsAreNeverPlottedNorSaved();
+    void coarserGridIsSaidBesideTheMesh();
 };
 
 void tst_AnalysisWindow::titleNamesTheElement_data()
@@ -486,8 +492,8 @@ void tst_AnalysisWindow::savesAndSaysWhatWasLeftOut()
     w->convergenceLost(electrical::Convergence::At::Resonance, QStringLiteral("The NEC-2 solver left no output"));
     w->runFinished();
     QCOMPARE(w->omittedText->text(),
-             QStringLiteral("Left out: 3.25 to 15.0 MHz, 3 frequencies (%1); 40.0 MHz (the NEC-2 solver gave no "
-                            "answer)")
+             QStringLiteral("Left out: 3 frequencies from 3.250 to 15.00 MHz (%1); 40.00 MHz (the NEC-2 solver gave "
+                            "no answer).")
                  .arg(killed));
     QCOMPARE(w->resonanceConvergenceText->text(),
              QStringLiteral("Mesh convergence not checked: The NEC-2 solver left no output."));
@@ -713,6 +719,95 @@ void tst_AnalysisWindow::crossingsAreSaidByTheirKind()
     c.difference = 0.004;
     w->convergenceFound(c);
     QCOMPARE(w->resonanceConvergenceText->text(), convergence);
+}
+
+using Omitted = std::vector<std::pair<double, QString>>;
+Q_DECLARE_METATYPE(Omitted)
+
+void tst_AnalysisWindow::leftOutPointsAreNamed_data()
+{
+    QTest::addColumn<Omitted>("omitted");
+    QTest::addColumn<QString>("said");
+    const QString low = QStringLiteral("below 4.50 MHz the grid's shortest segment, 0.10 cm, is too short against "
+                                       "the wavelength: NEC-2 breaks down there");
+    const auto gain = [](double g) {
+        return QStringLiteral("the solver's average gain %1 is far from 1: NEC-2 breaks down there").arg(g);
+    };
+    QTest::newRow("one frequency") << Omitted{{1.43, gain(6.18)}}
+                                   << "Left out: 1.430 MHz (" + gain(6.18) + ").";
+    QTest::newRow("two, in order of frequency") << Omitted{{2.5, gain(-3)}, {1.43, gain(6.18)}}
+        << "Left out: 1.430 MHz (" + gain(6.18) + "); 2.500 MHz (" + gain(-3) + ").";
+    QTest::newRow("a run left out for one reason: its range and count")
+        << Omitted{{1, low}, {3.16, low}, {1.78, low}}
+        << "Left out: 3 frequencies from 1.000 to 3.160 MHz (" + low + ").";
+    QTest::newRow("many broken gains: the first three, then the rest as a range")
+        << Omitted{{11, gain(2)}, {12, gain(3)}, {13, gain(4)}, {14, gain(5)}, {15, gain(6)}}
+        << "Left out: 11.00 MHz (" + gain(2) + "); 12.00 MHz (" + gain(3) + "); 13.00 MHz (" + gain(4)
+               + "); 2 more from 14.00 to 15.00 MHz, each for the same kind of reason.";
+}
+
+void tst_AnalysisWindow::leftOutPointsAreNamed()
+{
+    QFETCH(Omitted, omitted);
+    QFETCH(QString, said);
+    FakeSolver solver;
+    auto w = openWindow(solver);
+    QVERIFY(started(solver));
+    QVERIFY(w->omittedText->text().isEmpty());
+    for (const auto &[f, why] : omitted)
+        w->pointOmitted(f, why);
+    QCOMPARE(w->omittedText->text(), said);
+    // Read like the other figures: the label's text is what is heard.
+    QCOMPARE(QAccessible::queryAccessibleInterface(w->omittedText)->text(QAccessible::Name), said);
+    // A new run starts with none.
+    w->recompute();
+    QVERIFY(w->omittedText->text().isEmpty());
+}
+
+void tst_AnalysisWindow::leftOutPointsAreNeverPlottedNorSaved()
+{
+    QTemporaryDir dir;
+    FakeSolver solver;
+    auto w = openWindow(solver, 15, 30, 0.1);
+    QVERIFY(started(solver));
+    w->setSaveNameAsker([&](QWidget *, const QStringList &, const QString &name) -> std::optional<QString> {
+        return dir.filePath(QFileInfo(name).fileName());
+    });
+    const QString why = QStringLiteral("below 0.626 MHz the grid's shortest segment, 0.72 cm, is too short against "
+                                       "the wavelength: NEC-2 breaks down there");
+    w->pointOmitted(0.1, why); // the entered frequency
+    w->pointOmitted(0.3, why);
+    w->pointReady({1.0, Z(0.0004, -22600), 1.02});
+    w->pointReady({3.0, Z(0.0036, -7560), 1.02});
+    // The entered frequency says why instead of giving numbers; what needs
+    // no NEC-2 stays.
+    QCOMPARE(w->impedanceText->text(), "Z at 0.100 MHz: left out, " + why);
+    QVERIFY(w->swrText->text().isEmpty());
+    QVERIFY(w->gainText->text().isEmpty());
+    QVERIFY2(w->lengthText->text().startsWith(QStringLiteral("2L/")), qPrintable(w->lengthText->text()));
+    w->smallAntennaFound({6.96e-12, 0.15, 1e-6, 0.36e-3, 10});
+    QVERIFY2(w->capacitanceText->text().contains(QStringLiteral("6.96 pF")), qPrintable(w->capacitanceText->text()));
+    QVERIFY2(w->impedanceText->text().contains(QStringLiteral("left out")), qPrintable(w->impedanceText->text()));
+    w->runFinished();
+    QCOMPARE(w->status->text(), QStringLiteral("Done: 2 frequencies solved, 2 left out."));
+    QCOMPARE(w->charts->impedanceSeries()[0]->count(), 2);
+    QCOMPARE(w->savedSweep().size(), std::size_t(2));
+    w->saveTouchstoneButton->click();
+    QVERIFY2(w->errors.isEmpty(), qPrintable(w->errors.join('\n')));
+    const electrical::TouchstoneData back = electrical::parseTouchstone(
+        readAll(dir.filePath("Nevik dipole 15 x 30, wide edges, gap 1.s1p")).toStdString());
+    QCOMPARE(back.frequenciesMHz, (std::vector<double>{1, 3}));
+}
+
+void tst_AnalysisWindow::coarserGridIsSaidBesideTheMesh()
+{
+    FakeSolver solver;
+    solver.gridNote = QStringLiteral("Coarser grid than usual (less exact): Length 10 cm against Diameter 100 cm "
+                                     "needs stations 0.625 cm apart");
+    auto w = openWindow(solver, 100, 10);
+    QVERIFY(started(solver));
+    w->enteredReady({7.1, Z(0.02, -3000), 1.0});
+    QCOMPARE(w->meshText->text(), QStringLiteral("Mesh spacing 2.50 cm\n") + solver.gridNote);
 }
 
 QTEST_MAIN(tst_AnalysisWindow)

@@ -5,6 +5,7 @@
 #include "UserActivity.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace electrical;
@@ -87,6 +89,14 @@ const bool helperMode = [] {
         ::pause();
 }();
 
+// The most memory this process has held, in MB.
+double peakMemoryMB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024;
+}
+
 // A key pressed somewhere in the program, as the watcher sees it.
 void personPressesAKey()
 {
@@ -114,6 +124,8 @@ private slots:
     void stoppedSolversEndWithTheProgram();
     void refusesWhatItCannotSolve_data();
     void refusesWhatItCannotSolve();
+    void hugeBandRefusedBeforeAnyGrid();
+    void gridBuiltOffTheCallersThread();
 };
 
 void tst_NecAnalysis::defaultElement_data()
@@ -380,6 +392,49 @@ void tst_NecAnalysis::stoppedSolversEndWithTheProgram()
     for (int pid : solvers)
         QTRY_VERIFY2_WITH_TIMEOUT(state(pid).isNull() || state(pid) == QLatin1Char('Z'),
                                   qPrintable(QStringLiteral("solver %1 is left %2").arg(pid).arg(state(pid))), 5000);
+}
+
+// A band up to 100 GHz would need millions of segments: refused at once
+// from the estimate, without building the grid (which took 1.7 GB).
+void tst_NecAnalysis::hugeBandRefusedBeforeAnyGrid()
+{
+    NecAnalysis a;
+    QSignalSpy failed(&a, &NecAnalysis::failed);
+    const double before = peakMemoryMB();
+    a.start(DipoleSpec{}, 7.1, Band{0.001, 100000, 100});
+    QCOMPARE(failed.size(), 1);
+    const QString message = failed.first().first().toString();
+    QVERIFY2(message.contains(QStringLiteral("the band's stop, 100000 MHz")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Lower the band's stop to at most")), qPrintable(message));
+    QVERIFY2(peakMemoryMB() - before < 50, qPrintable(QStringLiteral("%1 MB more").arg(peakMemoryMB() - before)));
+    QVERIFY(!a.isRunning());
+}
+
+// start() returns while the grid is still being built, on another thread.
+void tst_NecAnalysis::gridBuiltOffTheCallersThread()
+{
+    NecAnalysis a;
+    QSemaphore entered, release;
+    std::atomic<QThread *> builtOn{nullptr};
+    a.setMeshBuilder([&](const DipoleSpec &spec, double spacing, double factor, double along) {
+        builtOn = QThread::currentThread();
+        entered.release();
+        release.acquire();
+        return makeDipoleMesh(spec, spacing, factor, along);
+    });
+    QSignalSpy failed(&a, &NecAnalysis::failed), progress(&a, &NecAnalysis::progress);
+    const DipoleSpec spec;
+    a.start(spec, 7.1, defaultBand(spec, 7.1));
+    QVERIFY(a.isRunning());
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(progress.size(), 1);
+    QVERIFY(entered.tryAcquire(1, 10000));
+    QVERIFY(builtOn.load() != QThread::currentThread());
+    a.cancel();
+    release.release();
+    QTest::qWait(300); // the grid arrives to a cancelled run, which ignores it
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(progress.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_NecAnalysis)

@@ -1,4 +1,6 @@
 #include "Band.h"
+#include "Calibration.h"
+#include "GridPlan.h"
 #include "Mesh.h"
 #include "PlateOutline.h"
 
@@ -66,6 +68,10 @@ private slots:
     void refusesAGapOutOfRange();
     void radiusFactorChangedInPlace_data();
     void radiusFactorChangedInPlace();
+    void slenderGridKeepsTheKernelRule_data();
+    void slenderGridKeepsTheKernelRule();
+    void usualShapesPassTheRules_data();
+    void usualShapesPassTheRules();
 };
 
 void tst_NecMesh::gridFollowsTheContour_data()
@@ -287,6 +293,106 @@ void tst_NecMesh::radiusFactorChangedInPlace()
                  qPrintable(QStringLiteral("wire %1: %2 against %3").arg(i).arg(a.radius).arg(b.radius)));
         QVERIFY(a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x && a.b.y == b.b.y);
     }
+}
+
+void tst_NecMesh::slenderGridKeepsTheKernelRule_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<FeedLayout>("layout");
+    QTest::newRow("D 10 x L 50, wide edges") << 10.0 << 50.0 << 1.0 << FeedLayout::WideEdges;
+    QTest::newRow("D 10 x L 50, flared ends") << 10.0 << 50.0 << 1.0 << FeedLayout::FlaredEnds;
+    QTest::newRow("D 10 x L 50, narrowest gap") << 10.0 << 50.0 << 0.1 << FeedLayout::WideEdges;
+    QTest::newRow("D 4 x L 60, flared ends") << 4.0 << 60.0 << 1.0 << FeedLayout::FlaredEnds;
+    QTest::newRow("D 1 x L 10, wide edges") << 1.0 << 10.0 << 1.0 << FeedLayout::WideEdges;
+}
+
+// Wires the junction checks cut into several segments keep 8 radii to each
+// segment, at the thickest radius the calibration may choose.
+void tst_NecMesh::slenderGridKeepsTheKernelRule()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(double, gap);
+    QFETCH(FeedLayout, layout);
+    const DipoleSpec spec{D, L, gap, layout};
+    const double top = defaultBand(spec, 7.1).stopMHz * 1e6;
+    const double s = meshSpacing(spec, top);
+    const Mesh m = makeDipoleMesh(spec, s, MaxRadiusFactor, alongSpacing(s, top));
+    const auto broken = meshViolations(m, top);
+    QVERIFY2(broken.empty(), broken.empty() ? "" : broken.front().c_str());
+}
+
+void tst_NecMesh::usualShapesPassTheRules_data()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<FeedLayout>("layout");
+    QTest::addColumn<double>("stopMHz"); // 0: the default band's
+    // The fields' usual ranges: Diameter 1-50 cm, Length 1-100 cm, the
+    // ratio 1 : 0.1 to 1 : 10.
+    const struct {
+        const char *name;
+        double D, L, stop = 0;
+    } shapes[] = {
+        {"smallest, square: D 1 x L 1", 1, 1},
+        {"slenderest small: D 1 x L 10", 1, 10},
+        {"slender: D 5 x L 50", 5, 50},
+        {"slender: D 10 x L 50", 10, 50},
+        {"slenderest long: D 10 x L 100", 10, 100},
+        {"default: D 15 x L 30", 15, 30},
+        {"square: D 30 x L 30", 30, 30},
+        {"wide: D 20 x L 12", 20, 12},
+        {"widest small: D 10 x L 1", 10, 1},
+        {"wide: D 50 x L 10", 50, 10},
+        // Its default band ends at 2 GHz, where no grid that size holds
+        // it (see tst_gridplan); to 1 GHz it is solved.
+        {"widest big: D 50 x L 5, up to 1 GHz", 50, 5, 1000},
+        {"biggest: D 50 x L 100", 50, 100},
+    };
+    for (const auto &s : shapes) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, wide edges").arg(QLatin1String(s.name))))
+            << s.D << s.L << FeedLayout::WideEdges << s.stop;
+        QTest::newRow(qPrintable(QStringLiteral("%1, flared ends").arg(QLatin1String(s.name))))
+            << s.D << s.L << FeedLayout::FlaredEnds << s.stop;
+    }
+}
+
+// Every usual element at 7.1 MHz and its default band gets a grid the
+// analysis solves, within NEC-2's rules at every radius its first round of
+// trials may try and at the thickest it may choose.
+void tst_NecMesh::usualShapesPassTheRules()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(FeedLayout, layout);
+    QFETCH(double, stopMHz);
+    const DipoleSpec spec{D, L, 1, layout};
+    Band band = defaultBand(spec, 7.1);
+    if (stopMHz > 0)
+        band.stopMHz = stopMHz;
+    const GridPlan plan = planGrid(spec, 7.1, band.stopMHz);
+    QVERIFY2(!plan.levels.empty(), plan.refusal.c_str());
+    const double top = std::max(7.1, band.stopMHz) * 1e6;
+    for (const GridLevel &level : plan.levels) {
+        const double expected = expectedRadiusFactor(level.spacing);
+        const Mesh m = makeDipoleMesh(spec, level.spacing, expected, level.alongSpacing);
+        int segments = 0;
+        for (const Wire &w : m.wires)
+            segments += w.segments;
+        if (segments > MaxSweepSegments)
+            continue; // the analysis goes on to the next level
+        auto trials = radiusFactorTrials(expected, 8);
+        trials.push_back(MaxRadiusFactor);
+        for (double k : trials) {
+            const auto broken = meshViolations(withRadiusFactor(m, expected, k), top);
+            QVERIFY2(broken.empty(), qPrintable(QStringLiteral("factor %1: %2").arg(k).arg(
+                                         broken.empty() ? QString() : QString::fromStdString(broken.front()))));
+        }
+        return;
+    }
+    QFAIL("no level of the plan gives a grid small enough");
 }
 
 QTEST_GUILESS_MAIN(tst_NecMesh)

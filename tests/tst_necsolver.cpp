@@ -61,6 +61,8 @@ private slots:
     void deckIsWhatNec2cSolves();
     void readerRefusesBrokenOutput_data();
     void readerRefusesBrokenOutput();
+    void readerTakesEveryGainTheSolverPrints_data();
+    void readerTakesEveryGainTheSolverPrints();
     void thinWireResonance();
     void thinWireAgreesWithShortDipoleFormulas();
     void averageGainCoversTheWholeSphere_data();
@@ -140,6 +142,29 @@ void tst_NecSolver::readerRefusesBrokenOutput()
     } catch (const NecOutputError &e) {
         QVERIFY2(QString::fromStdString(e.what()).contains(complaint), e.what());
     }
+}
+
+void tst_NecSolver::readerTakesEveryGainTheSolverPrints_data()
+{
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<double>("gain");
+    // Where NEC-2 breaks down: read as numbers, judged per frequency.
+    QTest::newRow("negative, as at 0.1 MHz on the default element") << "-1.0900E+01" << -10.9;
+    QTest::newRow("far above 1, as at 1.43 MHz across a 0.1 cm gap") << " 6.1800E+00" << 6.18;
+    QTest::newRow("a tiny negative one") << "-3.0752E-08" << -3.0752e-8;
+}
+
+void tst_NecSolver::readerTakesEveryGainTheSolverPrints()
+{
+    QFETCH(QString, printed);
+    QFETCH(double, gain);
+    const std::string text =
+        replaced(realOutput(), R"(AVERAGE POWER GAIN: +\S+)", "AVERAGE POWER GAIN: " + printed.toStdString());
+    QVERIFY(text != realOutput());
+    const auto points = parseNecOutput(text);
+    QCOMPARE(points.size(), std::size_t(2));
+    QCOMPARE(points.front().averageGain, gain);
+    QVERIFY(std::abs(points.back().averageGain - 1) < 0.05);
 }
 
 void tst_NecSolver::thinWireResonance()

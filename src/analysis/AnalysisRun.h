@@ -32,6 +32,8 @@ public:
     // (0 where it is the same).
     virtual double meshSpacing() const = 0;
     virtual double meshAlongSpacing() const { return 0; }
+    // Why the grid is coarser than usual, if it is.
+    virtual QString gridNote() const { return {}; }
 };
 
 // Starts a run for the request; reports go to the window. Throws with a

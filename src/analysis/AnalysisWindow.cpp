@@ -4,6 +4,7 @@
 #include "Contour.h"
 #include "DipoleSketch.h"
 #include "FieldSpinBox.h"
+#include "OmittedPoints.h"
 #include "StaticFigures.h"
 #include "TextFile.h"
 
@@ -151,14 +152,15 @@ void AnalysisWindow::recompute()
     const AnalysisRequest r = request();
     m_points.clear();
     m_entered.reset();
+    m_omitted.clear();
+    m_enteredOmitted.clear();
+    omittedText->clear();
     m_resonance.reset();
     m_convergenceAtEntered.reset();
     m_convergenceAtResonance.reset();
     m_small.reset();
-    m_omitted.clear();
     m_convergenceLostAtEntered.clear();
     m_convergenceLostAtResonance.clear();
-    showOmitted();
     m_deck.clear();
     m_meshSpacing = m_meshAlongSpacing = 0;
     m_stopped.clear();
@@ -238,6 +240,32 @@ void AnalysisWindow::pointReady(const NecPoint &point)
         m_points.insert(at, point);
     if (!m_replot->isActive())
         m_replot->start();
+}
+
+void AnalysisWindow::pointOmitted(double frequencyMHz, const QString &reason)
+{
+    if (sameFrequency(frequencyMHz, m_frequencyMHz)) {
+        m_entered.reset();
+        m_enteredOmitted = reason;
+    }
+    const auto at = std::find_if(m_points.begin(), m_points.end(),
+                                 [&](const NecPoint &p) { return sameFrequency(p.frequencyMHz, frequencyMHz); });
+    if (at != m_points.end()) {
+        m_points.erase(at);
+        if (!m_replot->isActive())
+            m_replot->start();
+    }
+    m_omitted.emplace_back(frequencyMHz, reason);
+    omittedText->setText(omittedSentence(m_omitted));
+    showFigures();
+}
+
+void AnalysisWindow::convergenceLost(electrical::Convergence::At at, const QString &message)
+{
+    const QString line = QStringLiteral("Mesh convergence not checked: %1").arg(errorBoxText(message));
+    (at == electrical::Convergence::At::EnteredFrequency ? m_convergenceLostAtEntered : m_convergenceLostAtResonance) =
+        line;
+    showFigures();
 }
 
 void AnalysisWindow::replot()
@@ -359,6 +387,25 @@ void AnalysisWindow::showFigures()
             loadingText->setText(shown(t.loading));
             bandwidthText->setText(shown(t.bandwidth));
         }
+    } else if (!m_enteredOmitted.isEmpty()) {
+        impedanceText->setText(QStringLiteral("Z at %1 MHz: left out, %2").arg(locale().toString(m_frequencyMHz, 'f', 3))
+                                   .arg(m_enteredOmitted));
+        for (QLabel *l : {swrText, lengthText, gainText})
+            l->clear();
+        // The static figures need no NEC-2.
+        electrical::FiguresAtFrequency f;
+        f.frequencyMHz = m_frequencyMHz;
+        f.referenceOhms = zref;
+        f.antennaLengthM = 2 * m_lengthCm / 100;
+        f.small = m_small;
+        const electrical::FigureTexts t = electrical::figureTexts(f);
+        lengthText->setText(shown(t.length));
+        capacitanceText->setText(m_small ? shown(t.capacitance)
+                                 : electrical::electricallySmall(request().dipole, m_frequencyMHz)
+                                     ? QStringLiteral("Capacitance: solving...")
+                                     : QString());
+        loadingText->setText(m_small ? shown(t.loading) : QString());
+        bandwidthText->setText(m_small ? shown(t.bandwidth) : QString());
     } else {
         impedanceText->setText(QStringLiteral("Z at %1 MHz: %2")
                                    .arg(locale().toString(m_frequencyMHz, 'f', 3))
@@ -366,8 +413,10 @@ void AnalysisWindow::showFigures()
         for (QLabel *l : {swrText, lengthText, capacitanceText, loadingText, bandwidthText, gainText})
             l->clear();
     }
-    meshText->setText(m_meshSpacing > 0 ? shown(electrical::meshLine(m_meshSpacing, m_meshAlongSpacing))
-                                        : QString());
+    QString mesh = m_meshSpacing > 0 ? shown(electrical::meshLine(m_meshSpacing, m_meshAlongSpacing)) : QString();
+    if (m_run && !m_run->gridNote().isEmpty())
+        mesh += QLatin1Char('\n') + m_run->gridNote();
+    meshText->setText(mesh);
     if (m_resonance) {
         QString line = shown(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,
                                                        m_resonance->crossing, m_resonance->kind));

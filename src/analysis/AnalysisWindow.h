@@ -85,13 +85,14 @@ public:
     // Reports from the run, in any order of frequency.
     void enteredReady(const electrical::NecPoint &point);
     void pointReady(const electrical::NecPoint &point);
+    // A frequency whose figures are not to be trusted: never plotted nor
+    // saved; the entered frequency's figures then say why.
+    void pointOmitted(double frequencyMHz, const QString &reason);
     void progressed(int done, int total);
     void resonanceFound(const electrical::Resonance &resonance);
     // At the entered frequency, or at the resonance.
     void convergenceFound(const electrical::Convergence &convergence);
     void smallAntennaFound(const electrical::SmallAntennaFigures &figures);
-    // A band frequency kept out of the plots and the files, and why.
-    void pointOmitted(double frequencyMHz, const QString &reason);
     // A convergence check that could not be solved, and why.
     void convergenceLost(electrical::Convergence::At at, const QString &message);
     void runFinished();
@@ -151,12 +152,12 @@ private:
     void replot();
     std::vector<electrical::NecPoint> m_points;
     std::optional<electrical::NecPoint> m_entered;
+    std::vector<std::pair<double, QString>> m_omitted;
+    QString m_enteredOmitted;
     std::optional<electrical::Resonance> m_resonance;
     std::optional<electrical::Convergence> m_convergenceAtEntered, m_convergenceAtResonance;
     std::optional<electrical::SmallAntennaFigures> m_small;
-    std::vector<std::pair<double, QString>> m_omitted; // in order of frequency
     QString m_convergenceLostAtEntered, m_convergenceLostAtResonance;
-    void showOmitted();
     bool m_running = false;
     bool m_failed = false;
     QString m_deck;

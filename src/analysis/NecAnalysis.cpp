@@ -3,12 +3,14 @@
 #include "Calibration.h"
 #include "Deck.h"
 #include "NecRunner.h"
+#include "SolverRange.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <list>
 #include <optional>
 
@@ -19,10 +21,6 @@ namespace {
 // Around a resonance the fine grid is solved at these multiples of the
 // coarse one's frequency, all at once, and its own crossing read from them.
 constexpr double FineWindow[] = {0.97, 0.98, 0.99, 0.995, 1.0, 1.005, 1.01, 1.02, 1.03};
-
-// NEC-2's time grows with the cube of the segments: 600 take half a second
-// a frequency, 1,100 three seconds, 4,000 a minute and a half.
-constexpr int MaxSegments = 3000;
 
 // Half the width of the pair of trials placed round each estimate of the
 // crossing: a pair that straddles it brackets it to 0.08 %.
@@ -85,11 +83,20 @@ struct Grid {
 
 struct NecAnalysis::State {
     NecRunner *runner = nullptr;
+    NecAnalysis::MeshBuilder builder;
     DipoleSpec spec;
     double fMHz = 0;
     double topHz = 0;
     std::vector<double> frequencies;
-    double spacing = 0;
+    GridPlan plan;
+    GridLevel level;
+    double spacing = 0, along = 0, fineAlong = 0;
+    double calMHz = 0;          // where the radius is calibrated: the entered frequency if it can be solved
+    QString enteredOmitted;     // why the entered frequency is left out, if it is
+    std::list<Mesh> bases;      // the grids as built, one per spacing, at baseFactor
+    double baseFactor = 0, fineBaseFactor = 0;
+    bool fineWanted = false;    // the finer grid's calibration waits for its grid
+    int omitted = 0;
     double factor = 0, fineFactor = 0;
     Mesh mesh;
     std::list<Grid> grids; // stable, so that a grid's address outlives the next
@@ -99,8 +106,7 @@ struct NecAnalysis::State {
     std::optional<Resonance> resonance;
     bool fineReady = false, fineLost = false;
     int sweepChunksLeft = 0;
-    int omitted = 0; // band frequencies left out
-    QString lastLoss;
+    QString lastLoss; // why the last solver to be lost was
     int stagesLeft = 0;
     int stagesDone = 0;
     bool running = false;
@@ -110,12 +116,19 @@ struct NecAnalysis::State {
 // Every band frequency, solved or left out, and each stage after the sweep.
 int NecAnalysis::progressTotal() const { return int(d->frequencies.size()) + Stages; }
 
+namespace {
+int done(int points, int omitted, int stages) { return points + omitted + stages; }
+} // namespace
+
 NecAnalysis::NecAnalysis(QObject *parent) : QObject(parent), d(std::make_unique<State>())
 {
     qRegisterMetaType<electrical::NecPoint>();
     qRegisterMetaType<electrical::Resonance>();
     qRegisterMetaType<electrical::Convergence>();
     d->runner = new NecRunner(this);
+    d->builder = [](const DipoleSpec &spec, double spacing, double factor, double along) {
+        return makeDipoleMesh(spec, spacing, factor, along);
+    };
     connect(d->runner, &NecRunner::failed, this, &NecAnalysis::fail);
 }
 
@@ -125,6 +138,11 @@ void NecAnalysis::setProgram(const QString &program) { d->runner->setProgram(pro
 QString NecAnalysis::program() const { return d->runner->program(); }
 void NecAnalysis::setProcessLimit(int limit) { d->runner->setLimit(limit); }
 void NecAnalysis::setSolverPatience(double scale) { d->runner->setPatience(scale); }
+void NecAnalysis::setMeshBuilder(MeshBuilder builder) { d->builder = std::move(builder); }
+QString NecAnalysis::gridNote() const
+{
+    return d->level.coarser ? QString::fromStdString(d->plan.coarserNote()) : QString();
+}
 bool NecAnalysis::isRunning() const { return d->running; }
 const Mesh &NecAnalysis::mesh() const { return d->mesh; }
 QString NecAnalysis::deck() const { return d->deck; }
@@ -149,21 +167,108 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
     cancel();
     const int generation = d->generation;
     NecRunner *runner = d->runner;
+    MeshBuilder builder = std::move(d->builder);
     *d = State{};
     d->runner = runner;
+    d->builder = std::move(builder);
     d->generation = generation;
     d->spec = spec;
     d->fMHz = frequencyMHz;
     if (!(frequencyMHz > 0) || !(band.startMHz > 0) || !(band.stopMHz > band.startMHz) || band.points < 2)
         return fail(tr("The band needs a start above 0, a stop above the start and at least 2 points, and "
                        "the frequency must be above 0."));
+    // Judged on an estimate before anything is built: a huge band's grid
+    // would take seconds and gigabytes only to be refused.
+    d->plan = planGrid(spec, frequencyMHz, band.stopMHz);
+    if (d->plan.levels.empty())
+        return fail(QString::fromStdString(d->plan.refusal));
     d->running = true;
     d->frequencies = bandFrequencies(band);
     d->topHz = std::max(band.stopMHz, frequencyMHz) * 1e6;
-    d->spacing = meshSpacing(spec, d->topHz);
     d->stagesLeft = Stages;
     emit progress(0, progressTotal());
 
+    d->baseFactor = expectedRadiusFactor(d->plan.levels.front().spacing);
+    buildMesh(d->plan.levels, d->baseFactor, MaxSweepSegments,
+              [this](Mesh mesh, GridLevel level) { gridBuilt(std::move(mesh), level, d->baseFactor); });
+}
+
+// Builds the first of the levels whose grid really fits on a thread of its
+// own; done runs on this object's thread, unless the run has moved on.
+void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor, int limit,
+                            std::function<void(Mesh, GridLevel)> done)
+{
+    struct Outcome {
+        Mesh mesh;
+        GridLevel level;
+        bool fits = false;
+        std::string error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QThread *worker = QThread::create([outcome, levels, factor, limit, spec = d->spec, build = d->builder] {
+        try {
+            for (const GridLevel &level : levels) {
+                Mesh mesh = build(spec, level.spacing, factor, level.alongSpacing);
+                int segments = 0;
+                for (const Wire &w : mesh.wires)
+                    segments += w.segments;
+                outcome->level = level;
+                outcome->fits = segments <= limit;
+                outcome->mesh = std::move(mesh);
+                if (outcome->fits)
+                    return;
+            }
+        } catch (const std::bad_alloc &) {
+            outcome->error = "not enough memory for the wire grid";
+        } catch (const std::exception &e) {
+            outcome->error = e.what();
+        }
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, outcome, generation = d->generation, done = std::move(done)] {
+        if (generation != d->generation || !d->running)
+            return;
+        if (!outcome->error.empty())
+            return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(outcome->error)));
+        if (!outcome->fits)
+            return fail(QString::fromStdString(d->plan.refusal));
+        done(std::move(outcome->mesh), outcome->level);
+    });
+    worker->start();
+}
+
+void NecAnalysis::gridBuilt(Mesh mesh, const GridLevel &level, double factor)
+{
+    d->level = level;
+    d->spacing = level.spacing;
+    d->along = level.alongSpacing;
+    const double fine = finerSpacing(d->spacing);
+    d->fineAlong = level.coarser ? d->along / std::sqrt(2.0) : alongSpacing(fine, d->topHz);
+    const double lowest = lowestSolvableMHz(mesh);
+    d->bases.push_back(std::move(mesh));
+
+    // The finer grid, for the convergence check, builds meanwhile.
+    const std::vector<GridLevel> finer{{fine, d->fineAlong, 0, level.coarser}};
+    const double fineFactor = scaledRadiusFactor(factor, d->spacing, fine);
+    // It has twice the cells; what matters is that the sweep's fits.
+    buildMesh(finer, fineFactor, std::numeric_limits<int>::max(), [this, fineFactor](Mesh fineMesh, GridLevel) {
+        d->bases.push_back(std::move(fineMesh));
+        d->fineBaseFactor = fineFactor;
+        if (d->fineWanted)
+            calibrateFiner();
+    });
+
+    // The radius is calibrated at the entered frequency, or where it cannot
+    // be solved, at the lowest band frequency that can.
+    d->calMHz = d->fMHz;
+    if (const std::string why = belowSolverRange(d->bases.front(), d->fMHz); !why.empty()) {
+        d->enteredOmitted = QString::fromStdString(why);
+        const auto solvable = std::find_if(d->frequencies.begin(), d->frequencies.end(),
+                                           [lowest](double f) { return f >= lowest; });
+        if (solvable == d->frequencies.end())
+            return nothingSolvable();
+        d->calMHz = *solvable;
+    }
     const int processes = d->runner->limit();
     calibrate(d->spacing, expectedRadiusFactor(d->spacing), firstRoundTrials(processes), firstRoundRatio(processes),
               [this](double factor, const NecPoint &atF) {
@@ -172,14 +277,47 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
         // The grid and deck first: the figure's readers take them with it.
         if (!settle(factor))
             return;
-        emit enteredReady(atF);
+        if (d->enteredOmitted.isEmpty())
+            d->enteredOmitted = QString::fromStdString(brokenSolution(atF));
+        if (d->enteredOmitted.isEmpty())
+            emit enteredReady(atF);
+        else
+            emit pointOmitted(d->fMHz, d->enteredOmitted);
         sweep();
     }, [this](const QString &message) { fail(message); });
+}
+
+// Not one frequency can be solved on this grid: each is left out, and the
+// entered one's grid settled all the same, for its static figures.
+void NecAnalysis::nothingSolvable()
+{
+    d->factor = d->baseFactor;
+    if (!settle(d->factor))
+        return;
+    emit pointOmitted(d->fMHz, d->enteredOmitted);
+    for (double f : d->frequencies)
+        omit(f, belowSolverRange(d->mesh, f));
+    d->stagesDone = Stages;
+    d->stagesLeft = 0;
+    d->running = false;
+    emit progress(progressTotal(), progressTotal());
+    emit finished();
+}
+
+void NecAnalysis::omit(double frequencyMHz, const std::string &reason)
+{
+    ++d->omitted;
+    emit pointOmitted(frequencyMHz, QString::fromStdString(reason));
 }
 
 void NecAnalysis::calibrateFiner()
 {
     const double fine = finerSpacing(d->spacing);
+    if (d->bases.size() < 2) {
+        d->fineWanted = true;
+        return;
+    }
+    d->fineWanted = false;
     calibrate(fine, scaledRadiusFactor(d->factor, d->spacing, fine), FineRoundTrials, TrialRatio,
               [this](double fineFactor, const NecPoint &fineAtF) {
                   d->fineFactor = fineFactor;
@@ -193,26 +331,20 @@ const Grid *NecAnalysis::grid(double spacing, double factor)
     for (const Grid &g : d->grids)
         if (g.spacing == spacing && g.factor == factor)
             return &g;
-    // Another factor on a grid already built only changes the radii.
-    const auto same =
-        std::find_if(d->grids.begin(), d->grids.end(), [spacing](const Grid &g) { return g.spacing == spacing; });
-    Mesh mesh;
-    try {
-        mesh = same != d->grids.end() ? withRadiusFactor(same->mesh, same->factor, factor)
-                                      : makeDipoleMesh(d->spec, spacing, factor, alongSpacing(spacing, d->topHz));
-    } catch (const std::exception &e) {
-        fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
+    // Another factor on a grid already built only changes the radii; the
+    // grids themselves are built off this thread.
+    const auto base =
+        std::find_if(d->bases.begin(), d->bases.end(), [spacing](const Mesh &m) { return m.spacing == spacing; });
+    if (base == d->bases.end()) {
+        fail(tr("No wire grid for this element at a spacing of %1 cm.").arg(spacing * 100));
         return nullptr;
     }
-    int segments = 0;
-    for (const Wire &w : mesh.wires)
-        segments += w.segments;
-    if (segments > MaxSegments) {
-        fail(tr("The band up to %1 MHz needs a wire grid of %2 segments; beyond %3 the solver takes "
-                "minutes for each frequency. Lower the band's stop.")
-                 .arg(d->topHz / 1e6)
-                 .arg(segments)
-                 .arg(MaxSegments));
+    const double from = base == d->bases.begin() ? d->baseFactor : d->fineBaseFactor;
+    Mesh mesh;
+    try {
+        mesh = withRadiusFactor(*base, from, factor);
+    } catch (const std::exception &e) {
+        fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(e.what())));
         return nullptr;
     }
     const auto broken = meshViolations(mesh, d->topHz);
@@ -286,7 +418,7 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, double rat
             return finish(chosen.first, chosen.second);
         }
         trial(
-            spacing, k, {d->fMHz},
+            spacing, k, {d->calMHz},
             [tried, next, k](const std::vector<NecPoint> &p) {
                 tried->emplace_back(k, p.front());
                 (*next)();
@@ -325,7 +457,7 @@ void NecAnalysis::calibrate(double spacing, double centre, int count, double rat
             *next = nullptr;
             allLost(message);
         };
-        firstRound->push_back(trial(spacing, k, {d->fMHz}, landed, gone));
+        firstRound->push_back(trial(spacing, k, {d->calMHz}, landed, gone));
         if (!d->running)
             return;
     }
@@ -347,17 +479,32 @@ bool NecAnalysis::settle(double factor)
 
 void NecAnalysis::sweep()
 {
-    const auto chunks = sweepChunks(d->frequencies, d->runner->limit());
+    // What the grid cannot solve is left out at once, and counts as done.
+    std::vector<double> solvable;
+    for (double f : d->frequencies) {
+        if (const std::string why = belowSolverRange(d->mesh, f); !why.empty())
+            omit(f, why);
+        else
+            solvable.push_back(f);
+    }
+    emit progress(done(int(d->points.size()), d->omitted, d->stagesDone), progressTotal());
+    if (solvable.empty())
+        return sweepDone();
+    const auto chunks = sweepChunks(solvable, d->runner->limit());
     d->sweepChunksLeft = int(chunks.size());
     for (const std::vector<double> &mhz : chunks) {
         trial(d->spacing, d->factor, mhz, [this](const std::vector<NecPoint> &got) {
             for (const NecPoint &p : got) {
+                if (const std::string why = brokenSolution(p); !why.empty()) {
+                    omit(p.frequencyMHz, why);
+                    continue;
+                }
                 const auto at = std::lower_bound(d->points.begin(), d->points.end(), p.frequencyMHz,
                                                  [](const NecPoint &q, double f) { return q.frequencyMHz < f; });
                 d->points.insert(at, p);
                 emit pointReady(p);
             }
-            emit progress(int(d->points.size()) + d->omitted + d->stagesDone, progressTotal());
+            emit progress(done(int(d->points.size()), d->omitted, d->stagesDone), progressTotal());
             if (--d->sweepChunksLeft == 0)
                 sweepDone();
         }, [this, mhz](const QString &message) { sweepChunkLost(mhz, message); });
@@ -373,14 +520,15 @@ void NecAnalysis::sweepChunkLost(const std::vector<double> &mhz, const QString &
         ++d->omitted;
         emit pointOmitted(f, asReason(message));
     }
-    emit progress(int(d->points.size()) + d->omitted + d->stagesDone, progressTotal());
+    emit progress(done(int(d->points.size()), d->omitted, d->stagesDone), progressTotal());
     if (--d->sweepChunksLeft == 0)
         sweepDone();
 }
 
 void NecAnalysis::sweepDone()
 {
-    if (d->points.empty())
+    // Every frequency the grid could solve was lost with its solver.
+    if (d->points.empty() && !d->lastLoss.isEmpty())
         return fail(tr("No frequency of the band could be solved. %1").arg(d->lastLoss));
     // Only now: each of its trials costs several of the sweep's
     // frequencies, and on cores that other programs share they would slow
@@ -389,6 +537,13 @@ void NecAnalysis::sweepDone()
     calibrateFiner();
     if (!d->running)
         return;
+    if (d->points.empty()) {
+        // No resonance to look for, nor to check on the finer grid.
+        stageDone();
+        if (d->running)
+            stageDone();
+        return;
+    }
     const auto crossing = principalCrossing(d->points);
     if (!crossing)
         return resonanceFound({false, d->points[closestToZeroReactance(d->points)]});
@@ -452,7 +607,7 @@ void NecAnalysis::convergeAtEntered(const NecPoint &fine)
 {
     Convergence c;
     c.at = Convergence::At::EnteredFrequency;
-    c.coarseMHz = c.fineMHz = d->fMHz;
+    c.coarseMHz = c.fineMHz = d->calMHz;
     c.coarse = d->entered.z;
     c.fine = fine.z;
     c.fineAverageGain = fine.averageGain;
@@ -541,7 +696,7 @@ void NecAnalysis::convergeAtResonance()
 void NecAnalysis::stageDone()
 {
     ++d->stagesDone;
-    emit progress(int(d->points.size()) + d->omitted + d->stagesDone, progressTotal());
+    emit progress(done(int(d->points.size()), d->omitted, d->stagesDone), progressTotal());
     if (--d->stagesLeft == 0) {
         d->running = false;
         emit finished();

@@ -1,12 +1,14 @@
 #pragma once
 // The electrical analysis of one dipole: the sweep over the band, the figure
 // at the entered frequency, the resonance and the convergence check, each
-// solved by nec2c processes that run beside the window. Everything happens
-// on the caller's thread: the processes are asynchronous, nothing here
-// starts a thread.
+// solved by nec2c processes that run beside the window. The grid is built
+// on a thread of its own, so that a big one never holds up the caller's;
+// everything else happens on the caller's thread, the processes being
+// asynchronous.
 
 #include "Band.h"
 #include "Dipole.h"
+#include "GridPlan.h"
 #include "Mesh.h"
 #include "NecOutput.h"
 #include "ReactanceCrossings.h"
@@ -75,11 +77,19 @@ public:
     // Scales how long a solver may run before it counts as hung (see
     // NecRunner::hangSeconds); 1 unless set.
     void setSolverPatience(double scale);
+    // What builds a grid (makeDipoleMesh unless set); it runs on a thread
+    // of its own.
+    using MeshBuilder = std::function<Mesh(const DipoleSpec &, double spacing, double factor, double along)>;
+    void setMeshBuilder(MeshBuilder builder);
 
     // Starts over for this dipole; a run in progress is cancelled first.
+    // A band too big to solve on any grid is refused through failed()
+    // before this returns, from an estimate, without building anything.
     // The grid wire radius is first chosen on the average gain at the
-    // entered frequency; a grid that breaks NEC-2's rules, or one too big to
-    // solve, is refused through failed() before any solver runs.
+    // entered frequency; a grid that breaks NEC-2's rules is refused
+    // through failed() before any solver runs. A frequency NEC-2 cannot
+    // solve on the grid, or whose solution has broken down, is reported
+    // through pointOmitted() instead of its figures.
     void start(const DipoleSpec &spec, double frequencyMHz, const Band &band);
     void cancel();
     bool isRunning() const;
@@ -91,17 +101,21 @@ public:
     QString deck() const;
     const std::vector<NecPoint> &points() const;
     double radiusFactor() const;
+    // Why the grid is coarser than usual, if it is: its figures are less
+    // exact.
+    QString gridNote() const;
 
 signals:
     void enteredReady(const electrical::NecPoint &point); // at the entered frequency
     void pointReady(const electrical::NecPoint &point);   // one band frequency
+    // A frequency left out, not to be plotted or saved: beyond NEC-2's
+    // valid range, or its solver lost twice (killed, hung). The entered
+    // frequency's, if it is, comes instead of enteredReady.
+    void pointOmitted(double frequencyMHz, const QString &reason);
     void progress(int done, int total);
     void resonance(const electrical::Resonance &resonance);
     void convergence(const electrical::Convergence &convergence);
-    // A band frequency the solver could not solve (killed twice, hung):
-    // left out of the sweep, which goes on without it.
-    void pointOmitted(double frequencyMHz, const QString &reason);
-    // A convergence check whose solver runs were lost the same way.
+    // A convergence check whose solver runs were lost.
     void convergenceLost(electrical::Convergence::At at, const QString &message);
     void finished();
     void failed(const QString &message);
@@ -109,6 +123,11 @@ signals:
 private:
     using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
     using Lost = std::function<void(const QString &message)>;
+    void buildMesh(const std::vector<GridLevel> &levels, double factor, int limit,
+                   std::function<void(Mesh, GridLevel)> done);
+    void gridBuilt(Mesh mesh, const GridLevel &level, double factor);
+    void omit(double frequencyMHz, const std::string &reason);
+    void nothingSolvable();
     void calibrate(double spacing, double centre, int count, double ratio, Calibrated done, Lost allLost);
     const Grid *grid(double spacing, double factor);
     int trial(double spacing, double factor, const std::vector<double> &mhz,

@@ -25,10 +25,16 @@ public:
         // make the static problem.
         QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, [this, &window] { solveStatics(window); });
         QObject::connect(&m_analysis, &NecAnalysis::pointReady, &window, &AnalysisWindow::pointReady);
+        QObject::connect(&m_analysis, &NecAnalysis::pointOmitted, &window, &AnalysisWindow::pointOmitted);
+        // An entered frequency NEC-2 cannot solve keeps its static figures,
+        // which do not need it.
+        QObject::connect(&m_analysis, &NecAnalysis::pointOmitted, &window, [this, &window](double mhz) {
+            if (mhz == m_request.frequencyMHz)
+                solveStatics(window);
+        });
         QObject::connect(&m_analysis, &NecAnalysis::progress, &window, &AnalysisWindow::progressed);
         QObject::connect(&m_analysis, &NecAnalysis::resonance, &window, &AnalysisWindow::resonanceFound);
         QObject::connect(&m_analysis, &NecAnalysis::convergence, &window, &AnalysisWindow::convergenceFound);
-        QObject::connect(&m_analysis, &NecAnalysis::pointOmitted, &window, &AnalysisWindow::pointOmitted);
         QObject::connect(&m_analysis, &NecAnalysis::convergenceLost, &window, &AnalysisWindow::convergenceLost);
         QObject::connect(&m_analysis, &NecAnalysis::finished, &window, &AnalysisWindow::runFinished);
         QObject::connect(&m_analysis, &NecAnalysis::failed, &window, &AnalysisWindow::runFailed);
@@ -48,6 +54,7 @@ public:
     QString deck() const override { return m_analysis.deck(); }
     double meshSpacing() const override { return m_analysis.mesh().spacing; }
     double meshAlongSpacing() const override { return m_analysis.mesh().alongSpacing; }
+    QString gridNote() const override { return m_analysis.gridNote(); }
 
 private:
     // The static solve takes 30-50 ms: on a thread of its own, the windows

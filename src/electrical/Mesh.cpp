@@ -12,18 +12,15 @@ namespace electrical {
 
 namespace {
 
-// Cells grow by this factor from the feed to the nominal spacing.
-constexpr double Grading = 1.5;
-
 // Stations from 0 to length: steps of first, first * Grading, ... up to
 // `step`, then even steps no longer than `step`.
 std::vector<double> gradedStations(double length, double first, double step)
 {
     std::vector<double> at{0};
     double h = std::min(first, step);
-    while (h < step && at.back() + h + std::max(h * Grading, step) / 2 < length) {
+    while (h < step && at.back() + h + std::max(h * CellGrading, step) / 2 < length) {
         at.push_back(at.back() + h);
-        h *= Grading;
+        h *= CellGrading;
     }
     const double rest = length - at.back();
     const int n = std::max(1, int(std::ceil(rest / step - 1e-9)));
@@ -49,7 +46,8 @@ constexpr double LongestEdge = 1.45;
 // The step along the element between from and to: `along`, shortened where
 // the edge climbs so steeply there (a chamfer, a short wide element's
 // taper) that its wires would outgrow LongestEdge, but not below the
-// spacing across.
+// spacing across (nor `along`, where a wide short element's stations stand
+// closer than its rows).
 double stepAlong(const PlateOutline &plate, double from, double to, double spacing, double along)
 {
     double steepest = 0;
@@ -58,7 +56,8 @@ double stepAlong(const PlateOutline &plate, double from, double to, double spaci
         if (mid > from && mid < to && dx > 0)
             steepest = std::max(steepest, std::abs(plate.top[i + 1] - plate.top[i]) / dx);
     }
-    return std::clamp(LongestEdge * spacing / std::sqrt(1 + steepest * steepest), spacing, std::max(spacing, along));
+    return std::clamp(LongestEdge * spacing / std::sqrt(1 + steepest * steepest), std::min(spacing, along),
+                      std::max(spacing, along));
 }
 
 // Positions along the element, 0 at x = 0: the ends, the meeting point,
@@ -188,6 +187,23 @@ void balanceJunctions(Mesh &mesh)
 
 } // namespace
 
+FeedCut feedCut(double gapM, double spacing)
+{
+    // The feed: a thin wire across the gap, in segments no longer than the
+    // grid's, the source on the middle one.
+    FeedCut c;
+    c.segments = std::max(1, int(std::ceil(gapM / spacing - 1e-9)));
+    if (c.segments % 2 == 0)
+        ++c.segments;
+    c.step = gapM / c.segments;
+    // Next to the feed the cells are half the spacing, but no shorter than
+    // the feed's segment (cells shorter than it made the average gain and
+    // the resonance depend on the density) and no longer than twice it, so
+    // that the junction keeps its lengths within NEC-2's ratio.
+    c.firstCell = std::max(std::min(spacing / 2, 2 * c.step), std::min(c.step, spacing));
+    return c;
+}
+
 Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
 {
     return makeDipoleMesh(spec, spacing, radiusFactor, spacing * AlongStretch);
@@ -207,22 +223,12 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor,
     b.mesh.alongSpacing = alongSpacing;
     b.mesh.gridRadius = b.radiusFor(spacing);
 
-    // The feed: a thin wire across the gap, in segments no longer than the
-    // grid's, the source on the middle one.
-    int feedSegments = std::max(1, int(std::ceil(gap / spacing - 1e-9)));
-    if (feedSegments % 2 == 0)
-        ++feedSegments;
-    const double feedStep = gap / feedSegments;
-    const double feedRadius = std::min(FeedRadius, feedStep / 8);
-    b.mesh.wires.push_back({1, {-gap / 2, 0, 0}, {gap / 2, 0, 0}, feedSegments, feedRadius});
+    const FeedCut cut = feedCut(gap, spacing);
+    const double feedRadius = std::min(FeedRadius, cut.step / 8);
+    b.mesh.wires.push_back({1, {-gap / 2, 0, 0}, {gap / 2, 0, 0}, cut.segments, feedRadius});
     b.mesh.feedTag = 1;
-    b.mesh.feedSegment = (feedSegments + 1) / 2;
-
-    // Next to the feed the cells are half the spacing, but no shorter than
-    // the feed's segment (cells shorter than it made the average gain and
-    // the resonance depend on the density) and no longer than twice it, so
-    // that the junction keeps its lengths within NEC-2's ratio.
-    const double first = std::max(std::min(spacing / 2, 2 * feedStep), std::min(feedStep, spacing));
+    b.mesh.feedSegment = (cut.segments + 1) / 2;
+    const double first = cut.firstCell;
     const bool feedAtZero = spec.layout == FeedLayout::WideEdges;
     const auto u = elementStations(plate, feedAtZero, first, spacing, alongSpacing);
     const double R = *std::max_element(plate.top.begin(), plate.top.end());
@@ -232,7 +238,22 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor,
     auto x = [&](double along) { return gap / 2 + (feedAtZero ? along : plate.length - along); };
     buildElement(b, 2, plate, u, rows, spacing, [&](double along, double v) { return Vec3{x(along), v, 0}; });
     buildElement(b, 3, plate, u, rows, spacing, [&](double along, double v) { return Vec3{-x(along), v, 0}; });
+    // Where the edge climbs steeply (a short wide element's taper) its wires
+    // outgrow the cells; cut into segments no longer than an ordinary edge
+    // wire, they keep NEC-2's tenth of a wavelength.
+    const double longest = LongestEdge * std::max(spacing, alongSpacing);
+    for (Wire &w : b.mesh.wires)
+        if (w.tag != b.mesh.feedTag)
+            w.segments =
+                std::max(w.segments, int(std::ceil(std::hypot(w.b.x - w.a.x, w.b.y - w.a.y) / longest - 1e-9)));
     balanceJunctions(b.mesh);
+    // A wire cut into segments shorter than its cells takes its radius from
+    // the segments: the thin-wire kernel wants every segment at least 8
+    // radii long, which the factor's bound keeps only against the length
+    // the radius was taken from.
+    for (Wire &w : b.mesh.wires)
+        if (w.tag != b.mesh.feedTag && w.segments > 1)
+            w.radius = std::min(w.radius, b.radiusFor(std::hypot(w.b.x - w.a.x, w.b.y - w.a.y) / w.segments));
     return b.mesh;
 }
 

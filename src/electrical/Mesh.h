@@ -32,6 +32,19 @@ struct Mesh {
 // segment, the least the thin-wire kernel takes.
 inline constexpr double FeedRadius = 0.001;
 
+// Cells grow by this factor from the feed to the nominal spacing.
+inline constexpr double CellGrading = 1.5;
+
+// How the feed wire is cut at a spacing: its segments (odd, the source on
+// the middle one), their length, and the size of the grid's first cells
+// beside it, metres.
+struct FeedCut {
+    int segments = 1;
+    double step = 0;
+    double firstCell = 0;
+};
+FeedCut feedCut(double gapM, double spacing);
+
 // Along the element the stations stand this much wider apart than the rows
 // across it. On the default element, cells a third longer than wide moved
 // the resonance less between two densities than square ones (0.7 % and

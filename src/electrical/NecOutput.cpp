@@ -114,8 +114,11 @@ std::vector<NecPoint> parseNecOutput(std::string_view text, bool expectAverageGa
                 throw NecOutputError("The solver's output gives an average gain before any frequency ("
                                      + lineRef(i) + ").");
             const auto f = fields(line.substr(at + 19));
+            // Any number NEC-2 prints: where its solution breaks down the
+            // gain comes out far from 1, even negative, and that is judged
+            // per frequency, not taken as a malformed output.
             std::optional<double> g = f.empty() ? std::nullopt : finite(f[0]);
-            if (!g || *g < 0)
+            if (!g)
                 throw NecOutputError("The solver's output has a malformed average power gain on " + lineRef(i)
                                      + ".");
             current->point.averageGain = *g;
