@@ -2,15 +2,19 @@
 
 #include <QtTest>
 
+#include <optional>
+
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/mman.h>
 #include <sys/resource.h>
 
 namespace {
 
-constexpr std::size_t Reserve = std::size_t(64) << 20;
+constexpr std::size_t Megabyte = std::size_t(1) << 20;
+constexpr std::size_t Reserve = 64 * Megabyte;
 
 std::size_t addressSpaceBytes()
 {
@@ -62,6 +66,28 @@ struct Mapping {
     std::size_t size;
 };
 
+// Every whole megabyte of address space still free, taken for the life of
+// the object.
+class FullMemory {
+public:
+    FullMemory()
+    {
+        for (void *p; (p = mmap(nullptr, Megabyte, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+                      != MAP_FAILED;)
+            m_blocks.push_back(p);
+    }
+    ~FullMemory()
+    {
+        for (void *p : m_blocks)
+            munmap(p, Megabyte);
+    }
+    FullMemory(const FullMemory &) = delete;
+    FullMemory &operator=(const FullMemory &) = delete;
+
+private:
+    std::vector<void *> m_blocks;
+};
+
 } // namespace
 
 class tst_MemoryReserve : public QObject {
@@ -71,6 +97,8 @@ private slots:
     void takenOnlyWithAsMuchAgainFree_data();
     void takenOnlyWithAsMuchAgainFree();
     void releaseLeavesItsRoomToOthers();
+    void reclaimTakesBackWhatTheBoxLeft_data();
+    void reclaimTakesBackWhatTheBoxLeft();
 };
 
 void tst_MemoryReserve::takenOnlyWithAsMuchAgainFree_data()
@@ -116,6 +144,58 @@ void tst_MemoryReserve::releaseLeavesItsRoomToOthers()
     // With only its own room free it is not taken back: that room is the
     // program's to go on with.
     QVERIFY(!reserve.retake());
+    QVERIFY(Mapping(Reserve).ok());
+}
+
+void tst_MemoryReserve::reclaimTakesBackWhatTheBoxLeft_data()
+{
+    QTest::addColumn<std::size_t>("kept"); // by the box, once it is gone
+    QTest::addColumn<bool>("held");
+    QTest::newRow("the box gave all back") << std::size_t(0) << true;
+    QTest::newRow("the box kept its icons and fonts") << 3 * Megabyte / 2 << true;
+    QTest::newRow("the box kept almost all") << Reserve - Megabyte << true;
+    QTest::newRow("the box kept all") << Reserve << false;
+}
+
+// Memory is full but for the reserve, which an error box borrowed and gave
+// back, maybe short of what it kept: a command about to fill memory takes
+// that room back first, every whole megabyte of it, and the reserve comes
+// back whole once memory is free again.
+void tst_MemoryReserve::reclaimTakesBackWhatTheBoxLeft()
+{
+    QFETCH(std::size_t, kept);
+    QFETCH(bool, held);
+    const AddressSpaceLimit limit(3 * Reserve);
+    QVERIFY(limit.ok());
+    MemoryReserve reserve(Reserve);
+    QVERIFY(reserve.held());
+    std::optional<FullMemory> full;
+    full.emplace();
+    QVERIFY(!Mapping(Megabyte).ok());
+    reserve.release();
+    {
+        const Mapping box(Reserve * 9 / 10);
+        QVERIFY(box.ok());
+    }
+    const Mapping keptByBox(kept);
+    QVERIFY(kept == 0 || keptByBox.ok());
+
+    QCOMPARE(reserve.reclaim(), held);
+    QCOMPARE(reserve.held(), held);
+    QVERIFY(!Mapping(Megabyte).ok()); // nothing left for the command to take
+    if (!held)
+        return;
+    QVERIFY(reserve.heldBytes() + kept + Megabyte > Reserve);
+    QVERIFY(reserve.heldBytes() <= Reserve - kept);
+    const std::size_t shortBlock = reserve.heldBytes();
+    // As long as memory stays full the short block is what it keeps ...
+    QVERIFY(reserve.retake());
+    QCOMPARE(reserve.heldBytes(), shortBlock);
+    // ... and once it is free again the reserve is whole, with as much
+    // again left beside it.
+    full.reset();
+    QVERIFY(reserve.retake());
+    QCOMPARE(reserve.heldBytes(), Reserve);
     QVERIFY(Mapping(Reserve).ok());
 }
 
