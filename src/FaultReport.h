@@ -18,3 +18,9 @@ void writeFaultToStandardError(std::exception_ptr fault) noexcept;
 
 // The program's one reserve for showing a fault, taken at first use.
 MemoryReserve &faultReserve();
+
+// Whether the error box can be built now: what a box was seen to take, and
+// some, is free. A box that runs out of memory half-built is left behind in
+// the toolkit's lists, and the events already posted to it end the program
+// later.
+bool errorBoxFits() noexcept;

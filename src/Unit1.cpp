@@ -267,14 +267,20 @@ void TfrmMain::guarded(const std::function<void()> &handler, WhileBusy busy)
     }
     MemoryReserve &reserve = faultReserve();
     if (fault) {
-        // Whatever ran out of memory, the box gets the reserve; and should
-        // even that not do, the text still reaches standard error.
+        // Whatever ran out of memory, the box gets the reserve; where even
+        // then there is no room for it, or the box itself fails, the text
+        // still reaches standard error.
         reserve.release();
-        try {
-            showErrorBox(errorBoxText(faultText(fault)));
-        } catch (...) {
-            writeFaultToStandardError(fault);
+        bool shown = false;
+        if (errorBoxFits()) {
+            try {
+                showErrorBox(errorBoxText(faultText(fault)));
+                shown = true;
+            } catch (...) {
+            }
         }
+        if (!shown)
+            writeFaultToStandardError(fault);
     }
     reserve.retake();
 }
@@ -369,6 +375,10 @@ void TfrmMain::FormShow()
 
 void TfrmMain::btnDrawClick()
 {
+    // The drawing list grows until memory runs out, and would take the room
+    // that the last refusal left free as well: the reserve is taken back
+    // first, so that this Draw's refusal has its box too.
+    faultReserve().reclaim();
     WaitCursor wait;
     const Extended L = nioLen->Value();
     // A path the chart could not hold is refused before it is computed whole.
@@ -387,6 +397,7 @@ void TfrmMain::btnDrawClick()
 
 void TfrmMain::btn1ProCentClick()
 {
+    faultReserve().reclaim(); // as for Draw: the listing may fill memory
     WaitCursor wait;
     memo->clear();
     MemoLines lines(memo);
