@@ -19,6 +19,11 @@ void writeFaultToStandardError(std::exception_ptr fault) noexcept;
 // The program's one reserve for showing a fault, taken at first use.
 MemoryReserve &faultReserve();
 
+// Before a command that fills memory: the reserve taken back, so that the
+// command leaves room for its own error box, with some room beside it for
+// the command's progress and repaints meanwhile.
+void reclaimFaultReserve() noexcept;
+
 // Whether the error box can be built now: what a box was seen to take, and
 // some, is free. A box that runs out of memory half-built is left behind in
 // the toolkit's lists, and the events already posted to it end the program

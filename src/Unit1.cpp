@@ -378,7 +378,7 @@ void TfrmMain::btnDrawClick()
     // The drawing list grows until memory runs out, and would take the room
     // that the last refusal left free as well: the reserve is taken back
     // first, so that this Draw's refusal has its box too.
-    faultReserve().reclaim();
+    reclaimFaultReserve();
     WaitCursor wait;
     const Extended L = nioLen->Value();
     // A path the chart could not hold is refused before it is computed whole.
@@ -397,7 +397,7 @@ void TfrmMain::btnDrawClick()
 
 void TfrmMain::btn1ProCentClick()
 {
-    faultReserve().reclaim(); // as for Draw: the listing may fill memory
+    reclaimFaultReserve(); // as for Draw: the listing may fill memory
     WaitCursor wait;
     memo->clear();
     MemoLines lines(memo);
