@@ -1,7 +1,7 @@
 # Draw into full memory over and over: every refusal shows the same error
 # box, and after the last the program still runs, the memo still holds what
 # was typed into it, and Save values still saves it.
-RW_TIMEOUT=${RW_TIMEOUT:-150}
+RW_TIMEOUT=${RW_TIMEOUT:-110}
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/outofmemory.sh"
 need xclip prlimit
