@@ -21,12 +21,6 @@ constexpr std::size_t FaultReserveBytes = std::size_t(128) << 20;
 // 1.5 MB, later ones by less.
 constexpr std::size_t ErrorBoxBytes = std::size_t(8) << 20;
 
-// A Draw into full memory that the machine's load held up for half a
-// second built its progress dialog with nothing free beside the reserve,
-// and the dialog's paint ended the program: room for it and the window's
-// repaints, the whole window's picture about 2.5 MB.
-constexpr std::size_t WorkingRoomBytes = std::size_t(16) << 20;
-
 // Nothing allocated: the standard error path runs where memory has run
 // out. The text lives as long as the fault does.
 const char *faultMessage(const std::exception_ptr &fault) noexcept
@@ -69,7 +63,7 @@ MemoryReserve &faultReserve()
 
 void reclaimFaultReserve() noexcept
 {
-    faultReserve().reclaim(WorkingRoomBytes);
+    faultReserve().reclaim();
 }
 
 bool errorBoxFits() noexcept

@@ -20,8 +20,9 @@ void writeFaultToStandardError(std::exception_ptr fault) noexcept;
 MemoryReserve &faultReserve();
 
 // Before a command that fills memory: the reserve taken back, so that the
-// command leaves room for its own error box, with some room beside it for
-// the command's progress and repaints meanwhile.
+// command leaves room for its own error box. Nothing is kept free beside
+// it: whatever is, the command's list takes for good, and a 16 MB spare
+// left the eighth refusal in a row no room for its box.
 void reclaimFaultReserve() noexcept;
 
 // Whether the error box can be built now: what a box was seen to take, and

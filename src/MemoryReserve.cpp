@@ -51,25 +51,13 @@ bool MemoryReserve::retake() noexcept
     return true;
 }
 
-bool MemoryReserve::reclaim(std::size_t spare) noexcept
+bool MemoryReserve::reclaim() noexcept
 {
     if (m_block || m_bytes == 0)
         return m_block != nullptr;
-    // The spare bytes held aside while the block is taken, and given back.
-    void *aside = nullptr;
-    if (spare > 0 && !(aside = mapBlock(spare)))
-        return false;
-    takeLargestBlock();
-    if (aside)
-        munmap(aside, spare);
-    return m_block != nullptr;
-}
-
-void MemoryReserve::takeLargestBlock() noexcept
-{
     if ((m_block = mapBlock(m_bytes))) {
         m_held = m_bytes;
-        return;
+        return true;
     }
     // The largest whole number of megabytes that still maps: what the last
     // error box kept (fonts, icons) is seldom given back, so the room it
@@ -84,8 +72,10 @@ void MemoryReserve::takeLargestBlock() noexcept
             high = mid;
         }
     }
-    if (low > 0 && (m_block = mapBlock(low * Megabyte)))
-        m_held = low * Megabyte;
+    if (low == 0 || !(m_block = mapBlock(low * Megabyte)))
+        return false;
+    m_held = low * Megabyte;
+    return true;
 }
 
 bool addressSpaceFree(std::size_t bytes) noexcept

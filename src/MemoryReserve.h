@@ -22,13 +22,11 @@ public:
     // user nothing to save or erase with. A block held short of its size is
     // made whole so. True when a block is held afterwards.
     bool retake() noexcept;
-    // Takes the block again even from nearly the last free bytes, whole or
-    // as many whole megabytes of it as are free beyond `spare` bytes, for a
-    // command about to fill memory: what the reserve holds then is what that
-    // command leaves for showing its own failure, and the spare bytes are
-    // for what it shows meanwhile. With less than `spare` free it takes
-    // nothing. True when a block is held afterwards.
-    bool reclaim(std::size_t spare = 0) noexcept;
+    // Takes the block again even from the last free bytes, whole or as many
+    // whole megabytes of it as are free, for a command about to fill memory:
+    // what the reserve holds then is what that command leaves for showing
+    // its own failure. True when a block is held afterwards.
+    bool reclaim() noexcept;
 
     bool held() const noexcept { return m_block != nullptr; }
     // What the block holds now: its size, or less after a reclaim().
@@ -36,9 +34,6 @@ public:
     std::size_t size() const noexcept { return m_bytes; }
 
 private:
-    // The block whole, or its largest part in whole megabytes, or none.
-    void takeLargestBlock() noexcept;
-
     std::size_t m_bytes;
     std::size_t m_held = 0;
     void *m_block = nullptr;

@@ -71,24 +71,20 @@ void tst_MemoryReserve::releaseLeavesItsRoomToOthers()
 void tst_MemoryReserve::reclaimTakesBackWhatTheBoxLeft_data()
 {
     QTest::addColumn<std::size_t>("kept"); // by the box, once it is gone
-    QTest::addColumn<std::size_t>("spare"); // left for the command's dialogs
     QTest::addColumn<bool>("held");
-    QTest::newRow("the box gave all back") << std::size_t(0) << std::size_t(0) << true;
-    QTest::newRow("the box kept its icons and fonts") << 3 * Megabyte / 2 << std::size_t(0) << true;
-    QTest::newRow("the box kept almost all") << Reserve - Megabyte << std::size_t(0) << true;
-    QTest::newRow("the box kept all") << Reserve << std::size_t(0) << false;
-    QTest::newRow("room left for the command's dialogs") << 3 * Megabyte / 2 << 16 * Megabyte << true;
-    QTest::newRow("less free than that room") << Reserve - 8 * Megabyte << 16 * Megabyte << false;
+    QTest::newRow("the box gave all back") << std::size_t(0) << true;
+    QTest::newRow("the box kept its icons and fonts") << 3 * Megabyte / 2 << true;
+    QTest::newRow("the box kept almost all") << Reserve - Megabyte << true;
+    QTest::newRow("the box kept all") << Reserve << false;
 }
 
 // Memory is full but for the reserve, which an error box borrowed and gave
 // back, maybe short of what it kept: a command about to fill memory takes
-// that room back first, every whole megabyte of it beyond what it asks to
-// leave free, and the reserve comes back whole once memory is free again.
+// that room back first, every whole megabyte of it, and the reserve comes
+// back whole once memory is free again.
 void tst_MemoryReserve::reclaimTakesBackWhatTheBoxLeft()
 {
     QFETCH(std::size_t, kept);
-    QFETCH(std::size_t, spare);
     QFETCH(bool, held);
     const AddressSpaceLimit limit(3 * Reserve);
     QVERIFY(limit.ok());
@@ -105,15 +101,13 @@ void tst_MemoryReserve::reclaimTakesBackWhatTheBoxLeft()
     const Mapping keptByBox(kept);
     QVERIFY(kept == 0 || keptByBox.ok());
 
-    QCOMPARE(reserve.reclaim(spare), held);
+    QCOMPARE(reserve.reclaim(), held);
     QCOMPARE(reserve.held(), held);
+    QVERIFY(!Mapping(Megabyte).ok()); // nothing left for the command to take
     if (!held)
         return;
-    // Nothing left for the command to take but the room it asked for.
-    QVERIFY(!Mapping(spare + Megabyte).ok());
-    QVERIFY(spare == 0 || Mapping(spare).ok());
-    QVERIFY(reserve.heldBytes() + kept + spare + Megabyte > Reserve);
-    QVERIFY(reserve.heldBytes() <= Reserve - kept - spare);
+    QVERIFY(reserve.heldBytes() + kept + Megabyte > Reserve);
+    QVERIFY(reserve.heldBytes() <= Reserve - kept);
     const std::size_t shortBlock = reserve.heldBytes();
     // As long as memory stays full the short block is what it keeps ...
     QVERIFY(reserve.retake());
