@@ -375,6 +375,11 @@ void TfrmMain::FormShow()
 
 void TfrmMain::btnDrawClick()
 {
+    // A Draw onto a list that ran out of memory is refused at once while
+    // memory is still short: computing, and showing its progress, with
+    // nothing free could end the program.
+    if (rc->itemCount() >= m_itemsWhenFull && !faultReserve().retake())
+        throw ChartOutOfMemory();
     // The drawing list grows until memory runs out, and would take the room
     // that the last refusal left free as well: the reserve is taken back
     // first, so that this Draw's refusal has its box too.
@@ -386,7 +391,14 @@ void TfrmMain::btnDrawClick()
     LongWork work(this, QStringLiteral("Drawing the outline"), {btnExit});
     work.setOnSlice([this] { rc->ShowGraf(); });
     ChartOutline into(rc, OutlineBlue, &work);
-    if (!work.run([&] { nevik::StreamOutlinePath(nioDia->Value(), L, room / 2, into); })) {
+    bool finished = false;
+    try {
+        finished = work.run([&] { nevik::StreamOutlinePath(nioDia->Value(), L, room / 2, into); });
+    } catch (const ChartOutOfMemory &) {
+        m_itemsWhenFull = rc->itemCount();
+        throw;
+    }
+    if (!finished) {
         rc->ShowGraf(); // stopped: what was drawn so far stays and shows
         return;
     }
