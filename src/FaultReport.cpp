@@ -17,6 +17,10 @@ namespace {
 // program when one of them cannot allocate: 48 MB was not always enough.
 constexpr std::size_t FaultReserveBytes = std::size_t(128) << 20;
 
+// The first error box under an address-space limit grew the program by
+// 1.5 MB, later ones by less.
+constexpr std::size_t ErrorBoxBytes = std::size_t(8) << 20;
+
 // Nothing allocated: the standard error path runs where memory has run
 // out. The text lives as long as the fault does.
 const char *faultMessage(const std::exception_ptr &fault) noexcept
@@ -55,4 +59,14 @@ MemoryReserve &faultReserve()
 {
     static MemoryReserve reserve(FaultReserveBytes);
     return reserve;
+}
+
+void reclaimFaultReserve() noexcept
+{
+    faultReserve().reclaim();
+}
+
+bool errorBoxFits() noexcept
+{
+    return addressSpaceFree(ErrorBoxBytes);
 }

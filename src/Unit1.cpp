@@ -267,14 +267,20 @@ void TfrmMain::guarded(const std::function<void()> &handler, WhileBusy busy)
     }
     MemoryReserve &reserve = faultReserve();
     if (fault) {
-        // Whatever ran out of memory, the box gets the reserve; and should
-        // even that not do, the text still reaches standard error.
+        // Whatever ran out of memory, the box gets the reserve; where even
+        // then there is no room for it, or the box itself fails, the text
+        // still reaches standard error.
         reserve.release();
-        try {
-            showErrorBox(errorBoxText(faultText(fault)));
-        } catch (...) {
-            writeFaultToStandardError(fault);
+        bool shown = false;
+        if (errorBoxFits()) {
+            try {
+                showErrorBox(errorBoxText(faultText(fault)));
+                shown = true;
+            } catch (...) {
+            }
         }
+        if (!shown)
+            writeFaultToStandardError(fault);
     }
     reserve.retake();
 }
@@ -369,6 +375,15 @@ void TfrmMain::FormShow()
 
 void TfrmMain::btnDrawClick()
 {
+    // A Draw onto a list that ran out of memory is refused at once while
+    // memory is still short: computing, and showing its progress, with
+    // nothing free could end the program.
+    if (rc->itemCount() >= m_itemsWhenFull && !faultReserve().retake())
+        throw ChartOutOfMemory();
+    // The drawing list grows until memory runs out, and would take the room
+    // that the last refusal left free as well: the reserve is taken back
+    // first, so that this Draw's refusal has its box too.
+    reclaimFaultReserve();
     WaitCursor wait;
     const Extended L = nioLen->Value();
     // A path the chart could not hold is refused before it is computed whole.
@@ -376,7 +391,14 @@ void TfrmMain::btnDrawClick()
     LongWork work(this, QStringLiteral("Drawing the outline"), {btnExit});
     work.setOnSlice([this] { rc->ShowGraf(); });
     ChartOutline into(rc, OutlineBlue, &work);
-    if (!work.run([&] { nevik::StreamOutlinePath(nioDia->Value(), L, room / 2, into); })) {
+    bool finished = false;
+    try {
+        finished = work.run([&] { nevik::StreamOutlinePath(nioDia->Value(), L, room / 2, into); });
+    } catch (const ChartOutOfMemory &) {
+        m_itemsWhenFull = rc->itemCount();
+        throw;
+    }
+    if (!finished) {
         rc->ShowGraf(); // stopped: what was drawn so far stays and shows
         return;
     }
@@ -387,6 +409,7 @@ void TfrmMain::btnDrawClick()
 
 void TfrmMain::btn1ProCentClick()
 {
+    reclaimFaultReserve(); // as for Draw: the listing may fill memory
     WaitCursor wait;
     memo->clear();
     MemoLines lines(memo);

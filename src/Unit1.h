@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 struct ElementInputs;
@@ -140,4 +141,6 @@ private:
     QMenu *m_chartMenu = nullptr;
     QString m_exportFolder; // where the last export went
     AnalysisStarter m_analysisStarter;
+    // How many items the chart held when its list last ran out of memory.
+    std::size_t m_itemsWhenFull = std::numeric_limits<std::size_t>::max();
 };

@@ -4,6 +4,7 @@
 # Draw works again.
 RW_TIMEOUT=${RW_TIMEOUT:-110}
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/outofmemory.sh"
 need xclip prlimit
 start_display
 start_app
@@ -19,46 +20,11 @@ expect_eq "Calc values lists the header and 31 rows" "$(wc -l <<<"$listed")" 32
 
 # Room for a few Draws at Length 4000 (about 130 MB of list each) beyond
 # what the program uses now.
-vm_kb=$(awk '/^VmSize:/ {print $2}' /proc/"$RW_APP_PID"/status)
-limit=$(((vm_kb + 700 * 1024) * 1024))
-prlimit --pid "$RW_APP_PID" --as="$limit:$limit" || die "prlimit failed"
-rw_note "address space limited to $limit bytes (the program used ${vm_kb} kB)"
+limit_address_space 700
 
 click_at 236 530
 press_key End BackSpace BackSpace BackSpace BackSpace
 type_keys 4000
-
-# error_box: prints the id of a box of the program with the error icon's red
-# (the Draw's progress dialog has none); the box's picture is error-box.png.
-error_box() {
-    local id s
-    for id in $(app_windows | grep -vx -- "$RW_WIN"); do
-        s=$(shot error-box "$id" --timeout 1500) || continue
-        if (($(count_colour "$s" 0 0 60 60 "#ff0000" 40) >= 200)); then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-
-# draw: presses Draw and waits until it is over (no other window of the
-# program for 2 s, at most 30 s) or the error box came; sets $box to its id.
-draw() {
-    local quiet=0 deadline=$(($(rw_now_ms) + 30000))
-    box=
-    focus_window "$RW_WIN"
-    click_at "${DRAW_BUTTON[@]}"
-    while ((quiet < 10 && $(rw_now_ms) < deadline)) && app_running; do
-        if [[ -n $(app_windows | grep -vx -- "$RW_WIN") ]]; then
-            quiet=0
-            box=$(error_box) && return 0
-        else
-            quiet=$((quiet + 1))
-        fi
-        sleep 0.2
-    done
-}
 
 for ((n = 1; n <= 12; n++)); do
     draw
