@@ -24,13 +24,17 @@ RW_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 RW_SCENARIO=$(basename "$0" .sh)
 RW_SCENARIO=${RW_SCENARIO#scenario_}
 RW_TIMEOUT=${RW_TIMEOUT:-60}
+# A sanitizer build runs several times slower than a plain one; its tests get
+# the factor from CMake, and every bound here (the scenario's own, each
+# wait, each screenshot's) stretches by it.
+RW_SLOWDOWN=${RW_SLOWDOWN:-1}
 
 # Run the whole scenario under timeout(1): on expiry it signals our process
 # group, which holds everything the scenario started, and the traps below
 # still clean up by process id.
 if [[ -z ${RW_UNDER_TIMEOUT:-} ]]; then
     if command -v timeout >/dev/null; then
-        RW_UNDER_TIMEOUT=1 exec timeout -k 5 "$RW_TIMEOUT" bash "$0" "$@"
+        RW_UNDER_TIMEOUT=1 exec timeout -k 5 "$((RW_TIMEOUT * RW_SLOWDOWN))" bash "$0" "$@"
     fi
 fi
 
@@ -138,7 +142,7 @@ cleanup() {
     exit "$rc"
 }
 trap cleanup EXIT
-trap 'rw_note "FAIL - scenario $RW_SCENARIO was stopped (timeout after ${RW_TIMEOUT}s?)"; exit 124' TERM INT HUP
+trap 'rw_note "FAIL - scenario $RW_SCENARIO was stopped (timeout after $((RW_TIMEOUT * RW_SLOWDOWN))s?)"; exit 124' TERM INT HUP
 
 # Milliseconds since the epoch, for bounded polling.
 rw_now_ms() {
@@ -150,7 +154,7 @@ rw_now_ms() {
 wait_for() {
     local limit=$1
     shift
-    local deadline=$(($(rw_now_ms) + ${limit%.*} * 1000))
+    local deadline=$(($(rw_now_ms) + ${limit%.*} * 1000 * RW_SLOWDOWN))
     until "$@"; do
         (($(rw_now_ms) < deadline)) || return 1
         sleep 0.05
@@ -347,7 +351,7 @@ shot() {
     local name=$1 id=${2:-$RW_WIN}
     shift $(($# >= 2 ? 2 : 1))
     local file=$RW_SHOTS/$name.png rc=0
-    "${RW_ENV[@]}" "$RW_TOOL" grab "$file" "${id:-0}" --painted --settle 250 --timeout 8000 "$@" \
+    "${RW_ENV[@]}" "$RW_TOOL" grab "$file" "${id:-0}" --painted --settle 250 --timeout $((8000 * RW_SLOWDOWN)) "$@" \
         2>>"$RW_SHOTS/rwtool.log" || rc=$?
     rw_note "screenshot: $file"
     echo "$file"

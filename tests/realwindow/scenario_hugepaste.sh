@@ -38,7 +38,8 @@ question=$(wait_other_window 10) || die "no question before the second paste"
 focus_window "$question"
 press_key Return
 check "Yes closes the question" wait_window_gone "$question" 60
-check "the window answers again after the paste" "$RW_PING" "$RW_WIN" 60000
+# Laying out the pasted line takes several times longer in a sanitizer build.
+check "the window answers again after the paste" "$RW_PING" "$RW_WIN" $((60000 * RW_SLOWDOWN))
 kill "$owner" 2>/dev/null
 wait "$owner" 2>/dev/null
 after_yes=$(shot after-yes "" --unlike "$before" 458 521 135 80)

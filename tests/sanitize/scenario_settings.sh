@@ -13,7 +13,7 @@ setting() { tr '\0' '\n' <"/proc/$RW_APP_PID/environ" | sed -n "s/^$1=//p"; }
 
 start_display
 start_app
-main_window "Nevik antenna shape designer" 60
+main_window "Nevik antenna shape designer"
 # Only now is the process the program itself and not the shell that starts it.
 asan=$(setting ASAN_OPTIONS)
 ubsan=$(setting UBSAN_OPTIONS)
