@@ -76,7 +76,6 @@ public:
     // outline at a time would wait on hundreds of them. Holds that many at
     // most afterwards; on allocation failure holds none. Never throws.
     void prepareSpare(std::size_t blocks) noexcept;
-    std::size_t spareBlocks() const { return m_spare.size(); }
     std::size_t blockCount() const { return m_blocks.size(); }
     // Frees what clear() handed over. After a large list the allocator is
     // asked to give its free pages back too: it keeps them otherwise, and
