@@ -1,6 +1,6 @@
 // The window's everyday interactions, from the input to the painted picture,
 // with 1, 10 and 50 default outlines in the chart: a keystroke in Length and
-// in Diameter, the grid switch and the clipboard copy. Each is measured
+// in Diameter, the grid switch, the clipboard copy and one more Draw. Each is measured
 // against the same window with the chart in naive rendering (every repaint
 // walks the whole list, one drawLine per item), and against itself with one
 // outline, both in the same run.
@@ -103,6 +103,19 @@ const Interaction ClipboardCopy{
     false,
     drawOutlines,
     [](QuietWindow &w) { QTest::mouseDClick(w.rc, Qt::LeftButton, {}, QPoint(500, 241)); },
+};
+
+// Length typed anew erases the list, as a person starts over; the outlines
+// are drawn again and one more Draw is timed, which adds its outline to
+// those already drawn.
+const Interaction DrawAgain{
+    false,
+    true,
+    [](QuietWindow &w, int outlines) {
+        typeInto(w.nioLen, "30");
+        drawOutlines(w, outlines);
+    },
+    [](QuietWindow &w) { QTest::mouseClick(w.btnDraw, Qt::LeftButton); },
 };
 
 struct Timing {
@@ -226,6 +239,7 @@ void BM_LengthKeystroke(benchmark::State &state) { measure(state, LengthKey); }
 void BM_DiameterKeystroke(benchmark::State &state) { measure(state, DiameterKey); }
 void BM_GridToggle(benchmark::State &state) { measure(state, GridToggle); }
 void BM_ClipboardCopy(benchmark::State &state) { measure(state, ClipboardCopy); }
+void BM_Draw(benchmark::State &state) { measure(state, DrawAgain); }
 
 } // namespace
 
@@ -237,3 +251,4 @@ NEVIK_INTERACTION(BM_LengthKeystroke, 21);
 NEVIK_INTERACTION(BM_DiameterKeystroke, 21);
 NEVIK_INTERACTION(BM_GridToggle, 41);
 NEVIK_INTERACTION(BM_ClipboardCopy, 41);
+NEVIK_INTERACTION(BM_Draw, 21);

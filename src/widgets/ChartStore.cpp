@@ -46,7 +46,12 @@ void ChartStore::makeRoom()
     if (m_count == m_blocks.size() * BlockSize) {
         try {
             reserveOneMore(m_blocks);
-            m_blocks.push_back(std::unique_ptr<Block>(new Block));
+            if (m_spare.empty()) {
+                m_blocks.push_back(std::unique_ptr<Block>(new Block));
+            } else {
+                m_blocks.push_back(std::move(m_spare.back()));
+                m_spare.pop_back();
+            }
         } catch (const std::bad_alloc &) {
             throw StoreFull();
         }
@@ -82,8 +87,24 @@ void ChartStore::append(bool line, double x, double y, const Style &style)
     put(line, x, y);
 }
 
+void ChartStore::prepareSpare(std::size_t blocks) noexcept
+{
+    if (m_spare.size() > blocks)
+        m_spare.resize(blocks);
+    try {
+        m_spare.reserve(blocks);
+        // Value-initialised: the zeroing touches every page now.
+        while (m_spare.size() < blocks)
+            m_spare.push_back(std::unique_ptr<Block>(new Block()));
+    } catch (const std::bad_alloc &) {
+        // Memory is short: what is left belongs to the list and the user.
+        Blocks().swap(m_spare);
+    }
+}
+
 ChartStore::Blocks ChartStore::clear()
 {
+    Blocks().swap(m_spare);
     Blocks blocks = std::exchange(m_blocks, {});
     m_last = nullptr;
     m_room = 0;
@@ -108,7 +129,8 @@ void ChartStore::release(Blocks &blocks) noexcept
 
 std::size_t ChartStore::memoryBytes() const
 {
-    return m_blocks.size() * sizeof(Block) + m_blocks.capacity() * sizeof(m_blocks[0]) +
+    return (m_blocks.size() + m_spare.size()) * sizeof(Block) +
+           (m_blocks.capacity() + m_spare.capacity()) * sizeof(m_blocks[0]) +
            m_styles.capacity() * sizeof(Style) + m_runs.capacity() * sizeof(StyleRun);
 }
 

@@ -67,8 +67,16 @@ public:
     using Blocks = std::vector<std::unique_ptr<Block>>;
     // Empties the list and hands over its storage: giving the memory back
     // takes time in proportion to its size, which the caller may spend
-    // once the emptied picture is on the screen.
+    // once the emptied picture is on the screen. The spare blocks are freed
+    // at once.
     [[nodiscard]] Blocks clear();
+    // Makes `blocks` spare blocks ready, their pages already in memory,
+    // for the list's next growth to take before it allocates: a fresh page
+    // costs the system a fault on first touch, and a list that grows by an
+    // outline at a time would wait on hundreds of them. Holds that many at
+    // most afterwards; on allocation failure holds none. Never throws.
+    void prepareSpare(std::size_t blocks) noexcept;
+    std::size_t blockCount() const { return m_blocks.size(); }
     // Frees what clear() handed over. After a large list the allocator is
     // asked to give its free pages back too: it keeps them otherwise, and
     // the program would go on holding the memory of its largest drawing.
@@ -77,7 +85,7 @@ public:
     std::size_t size() const { return m_count; }
     std::size_t limit() const { return m_limit; }
     void setLimit(std::size_t items);
-    // Bytes held, allocated but unused space included.
+    // Bytes held, allocated but unused space and spare blocks included.
     std::size_t memoryBytes() const;
 
     const Block &block(std::size_t b) const { return *m_blocks[b]; }
@@ -107,6 +115,7 @@ private:
     void updateRoom();
 
     Blocks m_blocks;
+    Blocks m_spare;
     Block *m_last = nullptr;
     std::size_t m_count = 0;
     std::size_t m_room = 0; // items that fit before makeRoom is needed

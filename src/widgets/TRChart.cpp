@@ -7,7 +7,9 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -132,7 +134,41 @@ void TRChart::append(bool line, double x, double y)
     }
 }
 
-void TRChart::ShowGraf() { changed(dataArea()); }
+void TRChart::ShowGraf()
+{
+    changed(dataArea());
+    scheduleSpare();
+}
+
+// After the picture is up, not before it: the spare's page faults are what
+// the next growth would otherwise wait on, and nobody waits on them now.
+void TRChart::scheduleSpare()
+{
+    if (m_sparePending)
+        return;
+    m_sparePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sparePending = false;
+        prepareSpare();
+    });
+}
+
+void TRChart::prepareSpare()
+{
+    // As much as the list grew since the last time, within what the cap
+    // still lets it take; a few megabytes at most, held beside the list.
+    constexpr std::size_t MaxSpareBlocks = 256;
+    const std::size_t blocks = m_store.blockCount();
+    if (blocks <= m_blocksAtSpare) {
+        m_blocksAtSpare = blocks;
+        return;
+    }
+    const std::size_t grown = blocks - m_blocksAtSpare;
+    m_blocksAtSpare = blocks;
+    const std::size_t room = m_store.limit() - std::min(m_store.size(), m_store.limit());
+    const std::size_t roomBlocks = room / chart::ChartStore::BlockSize + 1;
+    m_store.prepareSpare(std::min({grown, MaxSpareBlocks, roomBlocks}));
+}
 
 void TRChart::ClearGraf()
 {
@@ -143,6 +179,7 @@ void TRChart::ClearGraf()
     if (m_released.empty())
         m_released = std::move(blocks);
     m_styleChanged = true;
+    m_blocksAtSpare = 0;
     m_picture.invalidateItems();
     changed(dataArea());
 }

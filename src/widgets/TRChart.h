@@ -8,7 +8,9 @@
 // layers of a ChartPicture, which an ItemPainter fills. Items only ever
 // append, so showing new items paints just those; the list is walked again
 // only when something moves item pixels (ranges, size, margins, pixel ratio,
-// the visible part), and then at the next paint that needs them.
+// the visible part), and then at the next paint that needs them. Once the
+// program is idle after a list grew, the store readies as much room again,
+// so that the next growth of that size finds its memory in place.
 
 #include "ChartItems.h"
 #include "ChartPicture.h"
@@ -195,6 +197,8 @@ private:
     enum class Source { Direct, Picture, PictureIfCovered };
 
     void append(bool line, double x, double y);
+    void scheduleSpare();
+    void prepareSpare();
     // A change of what the picture shows: what it invalidated is already
     // marked; `area` is repainted now, or when the last hold ends.
     void changed(const QRect &area);
@@ -228,6 +232,8 @@ private:
     int m_holds = 0;
     QRect m_heldRepaint; // what the holds keep back
     chart::ChartStore::Blocks m_released; // an emptied list's storage, freed after the repaint
+    std::size_t m_blocksAtSpare = 0; // the store's blocks when the spare was last readied
+    bool m_sparePending = false;
 
     chart::ChartStore m_store;
     mutable chart::ChartPicture m_picture;
