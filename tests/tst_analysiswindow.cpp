@@ -145,6 +145,8 @@ private slots:
     void inputsKeepWhatIsTyped();
     void figuresWriteTheBoxesSeparator_data();
     void figuresWriteTheBoxesSeparator();
+    void frequencyIsWrittenWithoutGroups_data();
+    void frequencyIsWrittenWithoutGroups();
     void crossingsAreSaidByTheirKind_data();
     void crossingsAreSaidByTheirKind();
     void leftOutPointsAreNamed_data();
@@ -679,6 +681,26 @@ void tst_AnalysisWindow::figuresWriteTheBoxesSeparator()
     w->enteredReady({7.1, Z(0.0312, -4213), 0.99});
     QCOMPARE(w->impedanceText->text(), impedance);
     QCOMPARE(w->swrText->text(), swr);
+}
+
+// As the fields write it: "30000,000", never "30.000,000".
+void tst_AnalysisWindow::frequencyIsWrittenWithoutGroups_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("solving");
+    QTest::newRow("de_DE") << "de_DE" << "Z at 30000,000 MHz: solving...";
+    QTest::newRow("en_US") << "en_US" << "Z at 30000.000 MHz: solving...";
+}
+
+void tst_AnalysisWindow::frequencyIsWrittenWithoutGroups()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, solving);
+    const LocaleScope scope{QLocale(locale)};
+    FakeSolver solver;
+    auto w = openWindow(solver, 15, 30, 30000);
+    QVERIFY(started(solver));
+    QCOMPARE(w->impedanceText->text(), solving);
 }
 
 void tst_AnalysisWindow::crossingsAreSaidByTheirKind_data()

@@ -388,7 +388,8 @@ void AnalysisWindow::showFigures()
             bandwidthText->setText(shown(t.bandwidth));
         }
     } else if (!m_enteredOmitted.isEmpty()) {
-        impedanceText->setText(QStringLiteral("Z at %1 MHz: left out, %2").arg(locale().toString(m_frequencyMHz, 'f', 3))
+        impedanceText->setText(QStringLiteral("Z at %1 MHz: left out, %2")
+                                   .arg(shown(QString::number(m_frequencyMHz, 'f', 3).toStdString()))
                                    .arg(m_enteredOmitted));
         for (QLabel *l : {swrText, lengthText, gainText})
             l->clear();
@@ -408,7 +409,7 @@ void AnalysisWindow::showFigures()
         bandwidthText->setText(m_small ? shown(t.bandwidth) : QString());
     } else {
         impedanceText->setText(QStringLiteral("Z at %1 MHz: %2")
-                                   .arg(locale().toString(m_frequencyMHz, 'f', 3))
+                                   .arg(shown(QString::number(m_frequencyMHz, 'f', 3).toStdString()))
                                    .arg(m_running ? QStringLiteral("solving...") : QStringLiteral("not solved")));
         for (QLabel *l : {swrText, lengthText, capacitanceText, loadingText, bandwidthText, gainText})
             l->clear();
