@@ -296,7 +296,7 @@ void NecAnalysis::nothingSolvable()
         return;
     emit pointOmitted(d->fMHz, d->enteredOmitted);
     for (double f : d->frequencies)
-        omit(f, belowSolverRange(d->mesh, f));
+        omit(f, QString::fromStdString(belowSolverRange(d->mesh, f)));
     d->stagesDone = Stages;
     d->stagesLeft = 0;
     d->running = false;
@@ -304,10 +304,10 @@ void NecAnalysis::nothingSolvable()
     emit finished();
 }
 
-void NecAnalysis::omit(double frequencyMHz, const std::string &reason)
+void NecAnalysis::omit(double frequencyMHz, const QString &reason)
 {
     ++d->omitted;
-    emit pointOmitted(frequencyMHz, QString::fromStdString(reason));
+    emit pointOmitted(frequencyMHz, reason);
 }
 
 void NecAnalysis::calibrateFiner()
@@ -483,7 +483,7 @@ void NecAnalysis::sweep()
     std::vector<double> solvable;
     for (double f : d->frequencies) {
         if (const std::string why = belowSolverRange(d->mesh, f); !why.empty())
-            omit(f, why);
+            omit(f, QString::fromStdString(why));
         else
             solvable.push_back(f);
     }
@@ -496,7 +496,7 @@ void NecAnalysis::sweep()
         trial(d->spacing, d->factor, mhz, [this](const std::vector<NecPoint> &got) {
             for (const NecPoint &p : got) {
                 if (const std::string why = brokenSolution(p); !why.empty()) {
-                    omit(p.frequencyMHz, why);
+                    omit(p.frequencyMHz, QString::fromStdString(why));
                     continue;
                 }
                 const auto at = std::lower_bound(d->points.begin(), d->points.end(), p.frequencyMHz,
@@ -516,10 +516,8 @@ void NecAnalysis::sweep()
 void NecAnalysis::sweepChunkLost(const std::vector<double> &mhz, const QString &message)
 {
     d->lastLoss = message;
-    for (double f : mhz) {
-        ++d->omitted;
-        emit pointOmitted(f, asReason(message));
-    }
+    for (double f : mhz)
+        omit(f, asReason(message));
     emit progress(done(int(d->points.size()), d->omitted, d->stagesDone), progressTotal());
     if (--d->sweepChunksLeft == 0)
         sweepDone();

@@ -126,7 +126,7 @@ private:
     void buildMesh(const std::vector<GridLevel> &levels, double factor, int limit,
                    std::function<void(Mesh, GridLevel)> done);
     void gridBuilt(Mesh mesh, const GridLevel &level, double factor);
-    void omit(double frequencyMHz, const std::string &reason);
+    void omit(double frequencyMHz, const QString &reason);
     void nothingSolvable();
     void calibrate(double spacing, double centre, int count, double ratio, Calibrated done, Lost allLost);
     const Grid *grid(double spacing, double factor);
