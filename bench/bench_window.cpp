@@ -3,7 +3,7 @@
 
 #include "LongWork.h"
 #include "Outline.h"
-#include "OutlineOutput.h"
+#include "OutlineSinks.h"
 #include "OutlineStream.h"
 #include "TNumIO2.h"
 #include "TRChart.h"

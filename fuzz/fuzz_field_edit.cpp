@@ -1,7 +1,7 @@
 // Random edit sequences on a real numeric field: whatever the keys, the text
 // stays one the field accepts and its value parses.
 
-#include "NumberText.h"
+#include "FieldText.h"
 #include "TNumIO2.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // the full expansion of the binary value, rounded half away from zero.
 
 #include "DecimalText.h"
-#include "NumberText.h"
+#include "FieldText.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "SolverRange.h"
 
 #include "Band.h"
-#include "Figures.h"
+#include "FigureTexts.h"
 
 #include <algorithm>
 #include <cmath>

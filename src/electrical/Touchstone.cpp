@@ -1,7 +1,7 @@
 #include "Touchstone.h"
 
 #include "Contour.h"
-#include "Figures.h"
+#include "FigureTexts.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "InPlace.h"
 
-#include "Descriptors.h"
+#include "PosixFileIO.h"
 
 #include <QDir>
 #include <QFile>

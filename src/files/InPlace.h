@@ -15,5 +15,5 @@
 
 // Writes `bytes` into `path` itself through `steps`; `shown` is the name the
 // messages give. A failed write puts the old bytes back from their copy.
-// Throws TextFileError.
+// Throws FileWriteError.
 void writeInPlace(const QString &path, const QString &shown, const QByteArray &bytes, SaveSteps &steps);

@@ -1,6 +1,6 @@
 #include "SafeSave.h"
 
-#include "Descriptors.h"
+#include "PosixFileIO.h"
 #include "InPlace.h"
 
 #include <QFile>

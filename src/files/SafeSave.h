@@ -58,7 +58,7 @@ private:
 // place so that every name keeps it: its old bytes are first copied under a
 // name in the temporary folder (see InPlace.h) and put back if the write
 // fails; where no copy can be made, a failed write leaves the file partly
-// written and the message says so. Throws TextFileError.
+// written and the message says so. Throws FileWriteError.
 void writeFileBytes(const QString &path, const QByteArray &bytes);
 // The same through the given steps, which must be made for `path`.
 void writeFileBytes(const QString &path, const QByteArray &bytes, SaveSteps &steps);

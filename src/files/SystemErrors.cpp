@@ -27,8 +27,8 @@ QString systemReason(int error)
     return text;
 }
 
-TextFileError fileError(const char *verb, const QString &path, const QString &why, const QString &more)
+FileWriteError fileError(const char *verb, const QString &path, const QString &why, const QString &more)
 {
     const QString text = QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(verb), path, why) + more;
-    return TextFileError(text.toUtf8().toStdString());
+    return FileWriteError(text.toUtf8().toStdString());
 }

@@ -11,7 +11,7 @@
 // created, "Cannot write file "<absolute path>". <reason>" when writing or
 // replacing it fails. The reason is the system's own text for the error,
 // without trailing blanks or full stops.
-class TextFileError : public std::runtime_error {
+class FileWriteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -21,4 +21,4 @@ public:
 QString systemReason(int error);
 
 // "Cannot <verb> file "<path>". <why>", followed by `more` when given.
-TextFileError fileError(const char *verb, const QString &path, const QString &why, const QString &more = {});
+FileWriteError fileError(const char *verb, const QString &path, const QString &why, const QString &more = {});

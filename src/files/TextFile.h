@@ -13,7 +13,7 @@ QStringList textLines(const QString &plainText);
 // Writes every line followed by CR LF, encoded in the charset of the C
 // locale (nl_langinfo(CODESET)); under UTF-8 the file starts with EF BB BF.
 // Characters the charset cannot hold become "?". Saved as writeFileBytes
-// saves. Throws TextFileError.
+// saves. Throws FileWriteError.
 void writeTextLines(const QString &path, const QStringList &lines);
 // writeTextLines through the given steps, which must be made for `path`.
 void writeTextLines(const QString &path, const QStringList &lines, SaveSteps &steps);

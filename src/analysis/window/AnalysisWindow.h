@@ -1,0 +1,169 @@
+#pragma once
+// AnalysisWindow: what two elements do electrically as a dipole, for the
+// element the main window's fields held when it was opened.
+//
+//   feed, gap, band inputs --(a pause after a change)--> AnalysisStarter
+//       --> AnalysisRun (nec2c processes) --reports--> the receiving
+//       functions below --> AnalysisCharts, the figure labels, DipoleSketch
+//   reference impedance --> SWR and figures recomputed from the points held
+//   Save buttons --> save dialog --> electrical::touchstone / sweepCsv /
+//       the run's deck --> writeFileBytes (atomic)
+//
+// The window holds the sweep's points as they come, sorted by frequency;
+// the solver's arithmetic and the files' texts are in src/electrical.
+
+#include "AnalysisRun.h"
+#include "FieldSpinBox.h"
+#include "FigureTexts.h"
+#include "NecAnalysis.h"
+#include "NecOutput.h"
+#include "Touchstone.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <complex>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AnalysisCharts;
+class DipoleSketch;
+class QComboBox;
+class QLabel;
+class QLayout;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // D and L in cm, f in MHz, as the fields read. A null starter runs nec2c.
+    AnalysisWindow(double diameterCm, double lengthCm, double frequencyMHz, QWidget *parent = nullptr,
+                   AnalysisStarter starter = {});
+    ~AnalysisWindow() override;
+
+    QComboBox *feed;
+    // Each takes "." or "," and keeps what is typed; one outside its range
+    // warns, and the analysis waits until it is back inside.
+    FieldSpinBox *gap;
+    FieldSpinBox *referenceImpedance;
+    FieldSpinBox *bandStart;
+    FieldSpinBox *bandStop;
+    FieldSpinBox *bandPoints;
+    QPushButton *cancelButton;
+    QPushButton *saveTouchstoneButton;
+    QPushButton *saveCsvButton;
+    QPushButton *saveDeckButton;
+    QProgressBar *progressBar;
+    QLabel *status;
+    // The figures at the entered frequency, one label each, in the order
+    // of electrical::FigureTexts, then the resonance and the convergence.
+    QLabel *impedanceText;
+    QLabel *swrText;
+    QLabel *lengthText;
+    QLabel *capacitanceText;
+    QLabel *loadingText;
+    QLabel *bandwidthText;
+    QLabel *meshText;
+    QLabel *gainText;
+    QLabel *resonanceText;
+    QLabel *convergenceText;          // at the entered frequency
+    QLabel *resonanceConvergenceText; // at the resonance, or where X is closest to 0
+    QLabel *omittedText;              // the band frequencies left out, and why
+    QLabel *assumptionsText;
+    AnalysisCharts *charts;
+    DipoleSketch *sketch;
+
+    AnalysisRequest request() const;
+    const std::vector<electrical::NecPoint> &points() const { return m_points; }
+    bool running() const { return m_running; }
+
+    // Reports from the run, in any order of frequency.
+    void enteredReady(const electrical::NecPoint &point);
+    void pointReady(const electrical::NecPoint &point);
+    // A frequency whose figures are not to be trusted: never plotted nor
+    // saved; the entered frequency's figures then say why.
+    void pointOmitted(double frequencyMHz, const QString &reason);
+    void progressed(int done, int total);
+    void resonanceFound(const electrical::Resonance &resonance);
+    // At the entered frequency, or at the resonance.
+    void convergenceFound(const electrical::Convergence &convergence);
+    void smallAntennaFound(const electrical::SmallAntennaFigures &figures);
+    // A convergence check that could not be solved, and why.
+    void convergenceLost(electrical::Convergence::At at, const QString &message);
+    void runFinished();
+    void runFailed(const QString &message);
+
+    // Starts the analysis afresh from the inputs; stops one under way.
+    void recompute();
+    void cancel();
+
+    // The sweep as the files hold it: the band's points with the one at the
+    // entered frequency among them.
+    std::vector<electrical::NecPoint> savedSweep() const;
+    // What the save buttons write, to a path; throw FileWriteError.
+    void saveTouchstone(const QString &path) const;
+    void saveCsv(const QString &path) const;
+    void saveDeck(const QString &path) const;
+
+    // Asks for the name to save under; without one, nothing can be saved.
+    using SaveNameAsker =
+        std::function<std::optional<QString>(QWidget *parent, const QStringList &filters, const QString &name)>;
+    void setSaveNameAsker(SaveNameAsker ask) { m_askName = std::move(ask); }
+
+    // The text of the error box for a message.
+    static QString errorBoxText(const QString &message);
+
+signals:
+    // After every report has been shown; tests and benchmarks wait on it.
+    void analysisEnded();
+
+protected:
+    virtual void showErrorBox(const QString &text);
+    virtual std::optional<QString> askSaveFileName(const QString &filter, const QString &name);
+
+private:
+    void guarded(const std::function<void()> &handler);
+    QLayout *buildInputs();
+    // The inputs a run is made from, and what is wrong with them: each
+    // input outside its range, by its range; empty when a run may start.
+    QList<FieldSpinBox *> solvedInputs() const;
+    QString refusedInputs() const;
+    void scheduleRecompute();
+    void showFigures();
+    // A figure's text as the window shows it.
+    QString shown(const std::string &figure) const;
+    void setRunning(bool running);
+    void saveWith(const QString &filter, const QString &suffix, void (AnalysisWindow::*write)(const QString &) const);
+    electrical::SweepSource source() const;
+    // Two reports of one frequency, as the solver's list and the text it
+    // printed may differ in the last bits.
+    static bool sameFrequency(double a, double b);
+
+    double m_diameterCm, m_lengthCm, m_frequencyMHz;
+    AnalysisStarter m_starter;
+    std::unique_ptr<AnalysisRun> m_run;
+    QTimer *m_pause;
+    QTimer *m_replot; // points come in bursts: the plots follow at most every 100 ms
+    void replot();
+    std::vector<electrical::NecPoint> m_points;
+    std::optional<electrical::NecPoint> m_entered;
+    std::vector<std::pair<double, QString>> m_omitted;
+    QString m_enteredOmitted;
+    std::optional<electrical::Resonance> m_resonance;
+    std::optional<electrical::Convergence> m_convergenceAtEntered, m_convergenceAtResonance;
+    std::optional<electrical::SmallAntennaFigures> m_small;
+    QString m_convergenceLostAtEntered, m_convergenceLostAtResonance;
+    bool m_running = false;
+    bool m_failed = false;
+    QString m_deck;
+    double m_meshSpacing = 0, m_meshAlongSpacing = 0;
+    QString m_stopped; // why the last run ended early, if it did
+    QString m_refused; // why no run started, if none did
+    QString m_saveFolder;
+    SaveNameAsker m_askName;
+};

@@ -1,0 +1,24 @@
+#include "DipoleStatics.h"
+
+#include "SmallAntennaCircuit.h"
+
+namespace electrical {
+
+bool electricallySmall(const DipoleSpec &spec, double frequencyMHz)
+{
+    const double spanM = (2 * spec.lengthCm + spec.gapCm) / 100;
+    return spanM < SmallBelowWavelengths * SpeedOfLight / (frequencyMHz * 1e6);
+}
+
+std::optional<SmallAntennaFigures> staticFigures(const DipoleSpec &spec, const Mesh &mesh, double frequencyMHz)
+{
+    if (!electricallySmall(spec, frequencyMHz))
+        return std::nullopt;
+    const double frequencyHz = frequencyMHz * 1e6;
+    const StaticResult statics = dipoleStatics(platePanels(mesh));
+    const SmallFigures small = smallAntenna(statics, frequencyHz);
+    return SmallAntennaFigures{statics.capacitance, statics.effectiveLength, small.radiationResistance,
+                               small.loadingInductance, small.swrBandwidthHz};
+}
+
+} // namespace electrical
