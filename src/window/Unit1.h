@@ -19,6 +19,7 @@
 //                                     \--> AnalysisWindow (src/analysis), non-modal
 
 #include "AnalysisRun.h"
+#include "HandlerGuard.h"
 
 #include <QString>
 #include <QWidget>
@@ -38,7 +39,7 @@ class TNumIO2;
 class TNumLab;
 class TRChart;
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, public HandlerGuard {
     Q_OBJECT
 
 public:
@@ -95,12 +96,9 @@ public:
     // The name the save dialog offers next.
     QString saveFileName() const { return m_saveFileName; }
 
-    // The text shown in the error box for an error text.
-    static QString errorBoxText(const QString &message);
-
 protected:
-    // The window's dialogs, kept at the edge so that tests can answer them.
-    virtual void showErrorBox(const QString &text);
+    // The window's dialogs, kept at the edge so that tests can answer them
+    // (the error box is HandlerGuard's).
     virtual void showNotice(const QString &text);
     virtual std::optional<QString> askSaveFileName();
     // Save values' question before a save that would lose characters: true
@@ -117,6 +115,7 @@ protected:
 private:
     // While a long command runs, a handler that starts is refused without a
     // word, unless it ends the program: that one stops the command instead.
+    // Otherwise it runs in HandlerGuard::guarded.
     enum class WhileBusy { Refuse, Run };
     void guarded(const std::function<void()> &handler, WhileBusy busy = WhileBusy::Refuse);
     template <class Sender, class Signal>
