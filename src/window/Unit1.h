@@ -5,8 +5,9 @@
 // is read back from it at every use. The outline model (src/outline) does all
 // arithmetic; the widgets (src/widgets) know nothing of antennas; the window
 // ties them together, one handler per control event. Every handler runs
-// guarded: a fault ends that handler, leaves what it did before in place and
-// is shown in the error box; and no handler starts inside a long command.
+// guarded (HandlerGuard, src/ground, as the analysis window's do): a fault
+// ends that handler, leaves what it did before in place and is shown in the
+// error box; and no handler starts inside a long command.
 //
 //   nioDia / nioLen / nioFrekvens --OnChange--> ratio, chart scales and height
 //   btnDraw ---> StreamOutlinePath ---> rc (TRChart) ---> length and percentage
