@@ -161,7 +161,8 @@ QPushButton *makeButton(QWidget *parent, const char *text, const QRect &geometry
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      HandlerGuard(this)
 {
     nevik::InstallWindowAccessibility();
     setWindowTitle(WindowCaption);
@@ -245,13 +246,6 @@ void TfrmMain::handle(Sender *sender, Signal signal, void (TfrmMain::*handler)()
             [this, handler, busy] { guarded([this, handler] { (this->*handler)(); }, busy); });
 }
 
-QString TfrmMain::errorBoxText(const QString &message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + QLatin1Char('.');
-    return message;
-}
-
 void TfrmMain::guarded(const std::function<void()> &handler, WhileBusy busy)
 {
     // The long command's own dialog takes the input meanwhile; what still
@@ -259,36 +253,7 @@ void TfrmMain::guarded(const std::function<void()> &handler, WhileBusy busy)
     // otherwise run a second command in the middle of the first.
     if (busy == WhileBusy::Refuse && LongWork::running())
         return;
-    std::exception_ptr fault;
-    try {
-        handler();
-    } catch (...) {
-        fault = std::current_exception();
-    }
-    MemoryReserve &reserve = faultReserve();
-    if (fault) {
-        // Whatever ran out of memory, the box gets the reserve; where even
-        // then there is no room for it, or the box itself fails, the text
-        // still reaches standard error.
-        reserve.release();
-        bool shown = false;
-        if (errorBoxFits()) {
-            try {
-                showErrorBox(errorBoxText(faultText(fault)));
-                shown = true;
-            } catch (...) {
-            }
-        }
-        if (!shown)
-            writeFaultToStandardError(fault);
-    }
-    reserve.retake();
-}
-
-void TfrmMain::showErrorBox(const QString &text)
-{
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
-    box.exec();
+    HandlerGuard::guarded(handler);
 }
 
 void TfrmMain::showNotice(const QString &text)

@@ -5,8 +5,9 @@
 // is read back from it at every use. The outline model (src/outline) does all
 // arithmetic; the widgets (src/widgets) know nothing of antennas; the window
 // ties them together, one handler per control event. Every handler runs
-// guarded: a fault ends that handler, leaves what it did before in place and
-// is shown in the error box; and no handler starts inside a long command.
+// guarded (HandlerGuard, src/ground, as the analysis window's do): a fault
+// ends that handler, leaves what it did before in place and is shown in the
+// error box; and no handler starts inside a long command.
 //
 //   nioDia / nioLen / nioFrekvens --OnChange--> ratio, chart scales and height
 //   btnDraw ---> StreamOutlinePath ---> rc (TRChart) ---> length and percentage
@@ -19,6 +20,7 @@
 //                                     \--> AnalysisWindow (src/analysis), non-modal
 
 #include "AnalysisRun.h"
+#include "HandlerGuard.h"
 
 #include <QString>
 #include <QWidget>
@@ -38,7 +40,7 @@ class TNumIO2;
 class TNumLab;
 class TRChart;
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, public HandlerGuard {
     Q_OBJECT
 
 public:
@@ -95,12 +97,9 @@ public:
     // The name the save dialog offers next.
     QString saveFileName() const { return m_saveFileName; }
 
-    // The text shown in the error box for an error text.
-    static QString errorBoxText(const QString &message);
-
 protected:
-    // The window's dialogs, kept at the edge so that tests can answer them.
-    virtual void showErrorBox(const QString &text);
+    // The window's dialogs, kept at the edge so that tests can answer them
+    // (the error box is HandlerGuard's).
     virtual void showNotice(const QString &text);
     virtual std::optional<QString> askSaveFileName();
     // Save values' question before a save that would lose characters: true
@@ -117,6 +116,7 @@ protected:
 private:
     // While a long command runs, a handler that starts is refused without a
     // word, unless it ends the program: that one stops the command instead.
+    // Otherwise it runs in HandlerGuard::guarded.
     enum class WhileBusy { Refuse, Run };
     void guarded(const std::function<void()> &handler, WhileBusy busy = WhileBusy::Refuse);
     template <class Sender, class Signal>

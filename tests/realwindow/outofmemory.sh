@@ -1,5 +1,20 @@
-# Helpers of the scenarios that run the program out of memory; sourced after
-# lib.sh, once the main window is $RW_WIN.
+# What the scenarios that run the program out of memory share; a scenario
+# sources this in place of lib.sh, then calls start_designer.
+
+RW_TIMEOUT=${RW_TIMEOUT:-110}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+# Where to click in the memo, and where Save values saves.
+memo=(530 560)
+file=$RW_TMP/home/kept.txt
+
+# start_designer: the program started, its main window $RW_WIN.
+start_designer() {
+    need xclip prlimit
+    start_display
+    start_app
+    main_window "Nevik antenna shape designer"
+}
 
 # limit_address_space MB: limits the program's address space to what it uses
 # now plus MB megabytes.
@@ -44,3 +59,27 @@ draw() {
         sleep 0.2
     done
 }
+
+# select_memo: all of the memo's text selected, for copy_selection.
+select_memo() {
+    click_at "${memo[@]}"
+    press_key ctrl+a
+}
+
+# save_values: Save values into $file with the memory full: the save dialog
+# comes, takes the name and closes, and the file is written.
+save_values() {
+    local dialog
+    click_at "${SAVE_BUTTON[@]}"
+    dialog=$(wait_other_window) || die "no save dialog appeared with the memory full"
+    focus_window "$dialog"
+    press_key ctrl+a
+    type_keys "$file"
+    press_key Return
+    check "the save dialog closes" wait_window_gone "$dialog"
+    check "the memo is saved" wait_file "$file"
+}
+
+# saved_text: what Save values wrote, without its byte-order mark and
+# carriage returns.
+saved_text() { sed '1s/^\xef\xbb\xbf//' "$file" | tr -d '\r'; }

@@ -2,19 +2,11 @@
 # program lives on, says "Out of memory." in its error box, keeps the memo's
 # text and still saves it; a Length keystroke then gives the memory back and
 # Draw works again.
-RW_TIMEOUT=${RW_TIMEOUT:-110}
-. "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/outofmemory.sh"
-need xclip prlimit
-start_display
-start_app
-main_window "Nevik antenna shape designer"
-memo=(530 560)
-file=$RW_TMP/home/kept.txt
+start_designer
 
 click_at "${CALC_BUTTON[@]}"
-click_at "${memo[@]}"
-press_key ctrl+a
+select_memo
 listed=$(copy_selection) || die "cannot read the memo"
 expect_eq "Calc values lists the header and 31 rows" "$(wc -l <<<"$listed")" 32
 
@@ -44,19 +36,11 @@ expect_eq "the box said it, not the last resort on standard error" "$(grep -c "O
 check "the program goes on after the box" app_running
 
 focus_window "$RW_WIN"
-click_at "${memo[@]}"
-press_key ctrl+a
+select_memo
 expect_eq "the memo's text is intact" "$(copy_selection)" "$listed"
 
-click_at "${SAVE_BUTTON[@]}"
-dialog=$(wait_other_window) || die "no save dialog appeared with the memory full"
-focus_window "$dialog"
-press_key ctrl+a
-type_keys "$file"
-press_key Return
-check "the save dialog closes" wait_window_gone "$dialog"
-check "the memo is saved" wait_file "$file"
-expect_eq "the file holds the memo's text" "$(sed '1s/^\xef\xbb\xbf//' "$file" | tr -d '\r')" "$listed"
+save_values
+expect_eq "the file holds the memo's text" "$(saved_text)" "$listed"
 expect_eq "no box meanwhile" "$(app_windows | grep -vxc -- "$RW_WIN")" 0
 
 # A Length keystroke erases the list, and its memory is the system's again.

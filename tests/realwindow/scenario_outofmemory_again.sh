@@ -1,15 +1,8 @@
 # Draw into full memory over and over: every refusal shows the same error
 # box, and after the last the program still runs, the memo still holds what
 # was typed into it, and Save values still saves it.
-RW_TIMEOUT=${RW_TIMEOUT:-110}
-. "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/outofmemory.sh"
-need xclip prlimit
-start_display
-start_app
-main_window "Nevik antenna shape designer"
-memo=(530 560)
-file=$RW_TMP/home/kept.txt
+start_designer
 refusals=10
 
 # Room for about two Draws at Length 4000 (some 130 MB of list each) beside
@@ -64,18 +57,10 @@ app_running || die "the program did not live through $refusals refusals in a row
 rw_result 1 "the program lives through $refusals refusals in a row"
 
 focus_window "$RW_WIN"
-click_at "${memo[@]}"
-press_key ctrl+a
+select_memo
 expect_eq "the memo still holds its text" "$(copy_selection)" "keep me"
 
-click_at "${SAVE_BUTTON[@]}"
-dialog=$(wait_other_window) || die "no save dialog appeared with the memory full"
-focus_window "$dialog"
-press_key ctrl+a
-type_keys "$file"
-press_key Return
-check "the save dialog closes" wait_window_gone "$dialog"
-check "the memo is saved" wait_file "$file"
-expect_eq "the file holds the memo's text" "$(sed '1s/^\xef\xbb\xbf//' "$file" | tr -d '\r\n')" "keep me"
+save_values
+expect_eq "the file holds the memo's text" "$(saved_text | tr -d '\n')" "keep me"
 check "the program still runs" app_running
 finish

@@ -82,9 +82,10 @@ QLayout *AnalysisWindow::buildInputs()
     grid->addWidget(progressBar, 0, column++);
     grid->setColumnStretch(column - 1, 1);
 
-    connect(feed, &QComboBox::currentIndexChanged, this, &AnalysisWindow::scheduleRecompute);
+    const auto recomputeSoon = [this] { guarded([this] { scheduleRecompute(); }); };
+    connect(feed, &QComboBox::currentIndexChanged, this, recomputeSoon);
     for (FieldSpinBox *box : solvedInputs())
-        connect(box, &QDoubleSpinBox::valueChanged, this, &AnalysisWindow::scheduleRecompute);
+        connect(box, &QDoubleSpinBox::valueChanged, this, recomputeSoon);
     // The reference only changes what is read off the impedances held.
     connect(referenceImpedance, &QDoubleSpinBox::valueChanged, this, [this] {
         guarded([this] {

@@ -10,12 +10,10 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -24,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
 #include <stdexcept>
 
 using electrical::NecPoint;
@@ -46,8 +43,8 @@ QLabel *figureLabel(QWidget *parent)
 
 AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double frequencyMHz, QWidget *parent,
                                AnalysisStarter starter)
-    : QWidget(parent, Qt::Window), m_diameterCm(diameterCm), m_lengthCm(lengthCm), m_frequencyMHz(frequencyMHz),
-      m_starter(starter ? std::move(starter) : AnalysisStarter(&startNecAnalysis))
+    : QWidget(parent, Qt::Window), HandlerGuard(this), m_diameterCm(diameterCm), m_lengthCm(lengthCm),
+      m_frequencyMHz(frequencyMHz), m_starter(starter ? std::move(starter) : AnalysisStarter(&startNecAnalysis))
 {
     if (!(diameterCm > 0) || !(lengthCm > 0))
         throw std::runtime_error("There is no element to analyse with a Diameter of "
@@ -448,33 +445,4 @@ QString AnalysisWindow::shown(const std::string &figure) const
     // The boxes write their numbers in the window's locale: so do the
     // figures beside them. The files keep a point, their format's.
     return QString::fromStdString(electrical::withDecimalPoint(figure, locale().decimalPoint().toStdString()));
-}
-
-QString AnalysisWindow::errorBoxText(const QString &message)
-{
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + QLatin1Char('.');
-    return message;
-}
-
-void AnalysisWindow::guarded(const std::function<void()> &handler)
-{
-    QString message;
-    try {
-        handler();
-        return;
-    } catch (const std::bad_alloc &) {
-        message = QStringLiteral("Out of memory");
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unknown error");
-    }
-    showErrorBox(errorBoxText(message));
-}
-
-void AnalysisWindow::showErrorBox(const QString &message)
-{
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, this);
-    box.exec();
 }

@@ -10,11 +10,14 @@
 //       the run's deck --> writeFileBytes (atomic)
 //
 // The window holds the sweep's points as they come, sorted by frequency;
-// the solver's arithmetic and the files' texts are in src/electrical.
+// the solver's arithmetic and the files' texts are in src/electrical. What
+// reacts to the user runs guarded, as the main window's handlers do
+// (HandlerGuard): a fault is shown in the error box.
 
 #include "AnalysisRun.h"
 #include "FieldSpinBox.h"
 #include "FigureTexts.h"
+#include "HandlerGuard.h"
 #include "NecAnalysis.h"
 #include "NecOutput.h"
 #include "Touchstone.h"
@@ -37,7 +40,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-class AnalysisWindow : public QWidget {
+class AnalysisWindow : public QWidget, public HandlerGuard {
     Q_OBJECT
 
 public:
@@ -115,19 +118,14 @@ public:
         std::function<std::optional<QString>(QWidget *parent, const QStringList &filters, const QString &name)>;
     void setSaveNameAsker(SaveNameAsker ask) { m_askName = std::move(ask); }
 
-    // The text of the error box for a message.
-    static QString errorBoxText(const QString &message);
-
 signals:
     // After every report has been shown; tests and benchmarks wait on it.
     void analysisEnded();
 
 protected:
-    virtual void showErrorBox(const QString &text);
     virtual std::optional<QString> askSaveFileName(const QString &filter, const QString &name);
 
 private:
-    void guarded(const std::function<void()> &handler);
     QLayout *buildInputs();
     // The inputs a run is made from, and what is wrong with them: each
     // input outside its range, by its range; empty when a run may start.
