@@ -1,5 +1,6 @@
 #include "AccessibleEvents.h"
 #include "FieldAccessibleTree.h"
+#include "FieldWarningText.h"
 #include "NumericAccessible.h"
 #include "TNumIO2.h"
 #include "Unit1.h"

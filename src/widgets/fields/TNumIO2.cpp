@@ -4,7 +4,7 @@
 #include "ThemeColours.h"
 #include "FieldText.h"
 #include "NumericAccessible.h"
-#include "TNumLab.h"
+#include "NumericBox.h"
 
 #include <QApplication>
 #include <QClipboard>
