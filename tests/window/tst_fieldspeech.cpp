@@ -1,4 +1,5 @@
 #include "AccessibleEvents.h"
+#include "BetweenEdits.h"
 #include "FieldAccessibleTree.h"
 #include "FieldWarningText.h"
 #include "NumericAccessible.h"
@@ -186,18 +187,12 @@ void TstFieldSpeech::focusMoveSelectionStaysQuiet()
     QFETCH(bool, heard);
     QFETCH(QString, selected);
 
-    QWidget window;
-    auto *before = new QLineEdit(&window);
-    auto *field = new TNumIO2(&window);
-    auto *after = new QLineEdit(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(before);
-    layout->addWidget(field);
-    layout->addWidget(after);
+    BetweenEdits<TNumIO2> window;
+    QLineEdit *before = window.before;
+    TNumIO2 *field = window.middle;
+    QLineEdit *after = window.after;
     field->setText(QStringLiteral("30.0"));
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.showActive());
     QLineEdit *e = field->editor();
     if (act == u"backtab in")
         after->setFocus();
