@@ -32,7 +32,7 @@ void PaintCaptions(QPainter &p, const QRect &box, const QSize &size, const QStri
     p.setPen(color);
     const int flags = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
     p.drawText(QRect(0, 0, box.left() - CaptionGap, size.height()), flags | Qt::AlignRight, caption);
-    const int start = box.right() + 1 + CaptionGap;
+    const int start = UnitStart(box);
     p.drawText(QRect(start, 0, qMax(0, size.width() - start), size.height()), flags | Qt::AlignLeft, unit);
 }
 

@@ -110,13 +110,13 @@ void TNumLab::setOverflowIndicator(const QString &t)
 
 QRect TNumLab::boxRect() const
 {
-    return QRect(m_leftSpace, 0, m_labelWidth + 2, height());
+    return nevik::BoxRect(m_leftSpace, m_labelWidth, height());
 }
 
 QSize TNumLab::sizeHint() const
 {
     const QFontMetrics fm = fontMetrics();
-    return QSize(boxRect().right() + 1 + nevik::CaptionGap + fm.horizontalAdvance(m_rightText), fm.height() + 6);
+    return QSize(nevik::UnitStart(boxRect()) + fm.horizontalAdvance(m_rightText), fm.height() + 6);
 }
 
 void TNumLab::paintEvent(QPaintEvent *)
