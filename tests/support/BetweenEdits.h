@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <tuple>
+
 template <class Widget>
 class BetweenEdits {
 public:
@@ -26,6 +28,9 @@ public:
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);
     }
+
+    // The three, top to bottom.
+    std::tuple<QLineEdit *, Widget *, QLineEdit *> widgets() const { return {before, middle, after}; }
 
     QWidget window;
     QLineEdit *before;

@@ -448,9 +448,7 @@ void TstNumIO2::keysSentToFieldReachEditor()
 void TstNumIO2::tabMovesFocusSilently()
 {
     BetweenEdits<TNumIO2> window;
-    QLineEdit *before = window.before;
-    TNumIO2 *field = window.middle;
-    QLineEdit *after = window.after;
+    const auto [before, field, after] = window.widgets();
     field->setText(QStringLiteral("30.0"));
     QVERIFY(window.showActive());
     before->setFocus();

@@ -181,9 +181,7 @@ void TstNumLab::repaintsAtOnceOnlyOnChange()
 void TstNumLab::takesNoFocus()
 {
     BetweenEdits<TNumLab> window;
-    QLineEdit *before = window.before;
-    TNumLab *label = window.middle;
-    QLineEdit *after = window.after;
+    const auto [before, label, after] = window.widgets();
     QVERIFY(window.showActive());
     before->setFocus();
     QTest::keyClick(before, Qt::Key_Tab);

@@ -188,9 +188,7 @@ void TstFieldSpeech::focusMoveSelectionStaysQuiet()
     QFETCH(QString, selected);
 
     BetweenEdits<TNumIO2> window;
-    QLineEdit *before = window.before;
-    TNumIO2 *field = window.middle;
-    QLineEdit *after = window.after;
+    const auto [before, field, after] = window.widgets();
     field->setText(QStringLiteral("30.0"));
     QVERIFY(window.showActive());
     QLineEdit *e = field->editor();
