@@ -1,6 +1,7 @@
 #include "InPlace.h"
 
 #include "PosixFileIO.h"
+#include "SystemErrors.h"
 
 #include <QDir>
 #include <QFile>

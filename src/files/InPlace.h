@@ -9,7 +9,7 @@
 // bytes are flushed. A crash at any moment thus leaves the old bytes in the
 // file, the new bytes in the file, or the old bytes in that copy.
 
-#include "SafeSave.h"
+#include "SaveSteps.h"
 
 #include <QString>
 

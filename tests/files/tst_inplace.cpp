@@ -3,6 +3,7 @@
 // lies complete in a copy in the temporary folder whose name says whose it
 // is. A file with a second name is what makes the save write in place.
 
+#include "SaveHelper.h"
 #include "TextFile.h"
 
 #include <QtTest>
@@ -102,17 +103,21 @@ constexpr char helperTarget[] = "NEVIK_SAVECRASH_TARGET";
 
 // This program run again under strace: one plain save of `fresh` to the
 // target named in the environment.
-const bool helperMode = [] {
-    const QByteArray target = qgetenv(helperTarget);
-    if (target.isNull())
-        return false;
-    try {
-        writeFileBytes(QFile::decodeName(target), fresh);
-    } catch (...) {
-        std::_Exit(3);
+const bool helperMode = runAsSaveHelper(helperTarget, fresh);
+
+// Makes `path` in `dir` hold the old list under a second name too, `other`,
+// so that a save rewrites it in place, and makes `temp` an empty folder for
+// the copy of its bytes. The caller stops when a step failed.
+void makeLinkedList(const QTemporaryDir &dir, const QString &temp, const QString &path, const QString &other)
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkdir(temp));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(previous) == previous.size());
     }
-    std::_Exit(0);
-}();
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+}
 
 // One system call of an strace log: "<pid> name(args) = result".
 struct Call {
@@ -186,16 +191,12 @@ void TstInPlace::killedAtEveryStep()
 {
     QFETCH(KillAt, at);
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QString temp = dir.filePath(QStringLiteral("temp"));
     const QString path = dir.filePath(QStringLiteral("list.txt"));
     const QString other = dir.filePath(QStringLiteral("other name.txt"));
-    QVERIFY(QDir().mkdir(temp));
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(previous) == previous.size());
-    }
-    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    makeLinkedList(dir, temp, path, other);
+    if (QTest::currentTestFailed())
+        return;
     qputenv("TMPDIR", QFile::encodeName(temp));
 
     const pid_t child = ::fork();
@@ -269,17 +270,12 @@ void TstInPlace::flushedInOrder()
     if (strace.isEmpty())
         QSKIP("strace is not installed");
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QString temp = dir.filePath(QStringLiteral("temp"));
     const QString path = dir.filePath(QStringLiteral("list.txt"));
     const QString log = dir.filePath(QStringLiteral("strace.log"));
-    QVERIFY(QDir().mkdir(temp));
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(previous) == previous.size());
-    }
-    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + QLatin1String(".2")).constData()),
-             0);
+    makeLinkedList(dir, temp, path, path + QLatin1String(".2"));
+    if (QTest::currentTestFailed())
+        return;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QLatin1String(helperTarget), path);

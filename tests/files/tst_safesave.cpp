@@ -2,13 +2,12 @@
 // mode, every hard link's name, a symbolic link, and the old bytes when a
 // write in place fails.
 
+#include "SaveHelper.h"
 #include "TextFile.h"
 
 #include <QtTest>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,19 +21,8 @@ const QByteArray previous = "previous list\r\n1.0;2.0\r\n";
 const QByteArray fresh = "X-value(cm);Y-value(cm)\r\n0.0;7.5\r\n1.0;7.5\r\n";
 
 // This program run again as nobody: one save of `fresh` to the target named
-// in the environment; the error's text on stdout and exit code 3 on failure.
-const bool helperMode = [] {
-    const QByteArray target = qgetenv(helperTarget);
-    if (target.isNull())
-        return false;
-    try {
-        writeFileBytes(QFile::decodeName(target), fresh);
-    } catch (const FileWriteError &e) {
-        std::fputs(e.what(), stdout);
-        std::exit(3);
-    }
-    std::exit(0);
-}();
+// in the environment (see SaveHelper.h).
+const bool helperMode = runAsSaveHelper(helperTarget, fresh);
 
 QByteArray nameOf(const QString &path) { return QFile::encodeName(path); }
 

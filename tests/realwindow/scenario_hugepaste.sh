@@ -2,24 +2,12 @@
 # "Paste 10,485,760 characters?"; No pastes nothing, Yes pastes it all.
 RW_TIMEOUT=${RW_TIMEOUT:-100}
 . "$(dirname "$0")/lib.sh"
-need xclip
-[[ -n ${RW_PING:-} && -x ${RW_PING} ]] || skip "wmping is not built"
-start_display
-start_app
-main_window "Nevik antenna shape designer"
-memo=(530 560)
+. "$(dirname "$0")/longline.sh"
+start_paste_window
 text_rows=(460 523 130 50)
-length=10485760
+offer_line 10485760
 
-head -c "$length" /dev/zero | tr '\0' 'q' >"$RW_TMP/line"
-xclip -quiet -selection clipboard -i "$RW_TMP/line" >/dev/null 2>&1 &
-owner=$!
-owned() { [[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null | head -c 1) == q ]]; }
-check "the helper owns the clipboard" wait_for 5 owned
-
-before=$(shot before)
-click_at "${memo[@]}"
-press_key ctrl+v
+paste_into_memo
 question=$(wait_other_window 10) || die "no question before the paste"
 check "the window answers within 2 s of the paste" "$RW_PING" "$RW_WIN" 2000
 q=$(shot question "$question")
@@ -40,8 +28,7 @@ press_key Return
 check "Yes closes the question" wait_window_gone "$question" 60
 # Laying out the pasted line takes several times longer in a sanitizer build.
 check "the window answers again after the paste" "$RW_PING" "$RW_WIN" $((60000 * RW_SLOWDOWN))
-kill "$owner" 2>/dev/null
-wait "$owner" 2>/dev/null
+withdraw_line
 after_yes=$(shot after-yes "" --unlike "$before" 458 521 135 80)
 expect_ge "Yes pastes the line, wrapped in the memo" "$(count_colour "$after_yes" "${text_rows[@]}" "#000000" 110)" 80
 finish

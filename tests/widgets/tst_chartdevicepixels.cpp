@@ -1,6 +1,7 @@
 // The chart on a device with more pixels than the widget has: its points go
 // to the device's own pixels, and every way of getting the picture (the
 // screen, grab(), a render into an image) shows the same one.
+#include "ImageDifference.h"
 #include "TRChart.h"
 
 #include <QClipboard>
@@ -109,18 +110,6 @@ QImage onScreen(TRChart &c)
 {
     QImage image = flat(c.backingStore()->handle()->toImage());
     return image.copy(QRect(QPoint(0, 0), (QSizeF(c.size()) * c.devicePixelRatioF()).toSize()));
-}
-
-QString firstDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return QString("sizes differ");
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QString("first difference at (%1, %2): %3 vs %4")
-                    .arg(x).arg(y).arg(QColor(a.pixel(x, y)).name(), QColor(b.pixel(x, y)).name());
-    return {};
 }
 
 // The first device row (Horizontal) or column of `colour` across the middle

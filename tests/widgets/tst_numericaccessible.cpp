@@ -1,4 +1,5 @@
 #include "AccessibleEvents.h"
+#include "FieldWarningText.h"
 #include "NumericAccessible.h"
 #include "TNumIO2.h"
 #include "TNumLab.h"

@@ -1,6 +1,7 @@
 #include "DecimalText.h"
 #include "FieldText.h"
 #include "TNumIO2.h"
+#include "BetweenEdits.h"
 #include "ScaledPicture.h"
 #include "TestSupport.h"
 #include "TextContrast.h"
@@ -446,18 +447,10 @@ void TstNumIO2::keysSentToFieldReachEditor()
 
 void TstNumIO2::tabMovesFocusSilently()
 {
-    QWidget window;
-    auto *before = new QLineEdit(&window);
-    auto *field = new TNumIO2(&window);
-    auto *after = new QLineEdit(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(before);
-    layout->addWidget(field);
-    layout->addWidget(after);
+    BetweenEdits<TNumIO2> window;
+    const auto [before, field, after] = window.widgets();
     field->setText(QStringLiteral("30.0"));
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.showActive());
     before->setFocus();
     QSignalSpy changes(field, &TNumIO2::OnChange);
 

@@ -1,4 +1,5 @@
 #include "TNumLab.h"
+#include "BetweenEdits.h"
 #include "ScaledPicture.h"
 #include "TestSupport.h"
 #include "TextContrast.h"
@@ -179,17 +180,9 @@ void TstNumLab::repaintsAtOnceOnlyOnChange()
 
 void TstNumLab::takesNoFocus()
 {
-    QWidget window;
-    auto *before = new QLineEdit(&window);
-    auto *label = new TNumLab(&window);
-    auto *after = new QLineEdit(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(before);
-    layout->addWidget(label);
-    layout->addWidget(after);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    BetweenEdits<TNumLab> window;
+    const auto [before, label, after] = window.widgets();
+    QVERIFY(window.showActive());
     before->setFocus();
     QTest::keyClick(before, Qt::Key_Tab);
     QVERIFY(after->hasFocus());

@@ -1,3 +1,4 @@
+#include "ImageDifference.h"
 #include "TRChart.h"
 #include "TestSupport.h"
 
@@ -201,20 +202,6 @@ QImage onScreen(TRChart &c)
 QImage clipboardImage()
 {
     return QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
-}
-
-QString firstDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return QString("sizes differ");
-    if (a.format() == b.format() && a == b)
-        return {};
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QString("first difference at (%1, %2): %3 vs %4")
-                    .arg(x).arg(y).arg(QColor(a.pixel(x, y)).name(), QColor(b.pixel(x, y)).name());
-    return {};
 }
 
 int blackIn(const QImage &image, const QRect &r)

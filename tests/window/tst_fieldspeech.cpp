@@ -1,5 +1,7 @@
 #include "AccessibleEvents.h"
+#include "BetweenEdits.h"
 #include "FieldAccessibleTree.h"
+#include "FieldWarningText.h"
 #include "NumericAccessible.h"
 #include "TNumIO2.h"
 #include "Unit1.h"
@@ -185,18 +187,10 @@ void TstFieldSpeech::focusMoveSelectionStaysQuiet()
     QFETCH(bool, heard);
     QFETCH(QString, selected);
 
-    QWidget window;
-    auto *before = new QLineEdit(&window);
-    auto *field = new TNumIO2(&window);
-    auto *after = new QLineEdit(&window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(before);
-    layout->addWidget(field);
-    layout->addWidget(after);
+    BetweenEdits<TNumIO2> window;
+    const auto [before, field, after] = window.widgets();
     field->setText(QStringLiteral("30.0"));
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.showActive());
     QLineEdit *e = field->editor();
     if (act == u"backtab in")
         after->setFocus();

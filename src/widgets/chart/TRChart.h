@@ -52,11 +52,9 @@ public:
     double RangeLow() const { return m_range.low; }
     double RangeHigh() const { return m_range.high; }
     double MinRange() const { return m_minRange; }
-    int MinTicks() const { return m_minTicks; }
 
     void setRangeLow(double v);
     void setRangeHigh(double v);
-    void setMinRange(double v) { m_minRange = v; }
 
     chart::Ticks ticks() const { return chart::scaleTicks(m_range.low, m_range.high, m_minTicks); }
 
@@ -172,7 +170,6 @@ public:
     // device pixels (empty when there is none); renderedItemCount() counts
     // the items painted into it since the chart was made.
     void setNaiveRendering(bool on);
-    bool naiveRendering() const { return m_naive; }
     QSize cacheImageSize() const;
     std::size_t renderedItemCount() const { return m_picture.itemsRendered(); }
 

@@ -1,7 +1,7 @@
 #include "FieldAccessibleTree.h"
 
-#include "NumericAccessible.h"
-#include "TNumIO2.h"
+#include "FieldFacts.h"
+#include "FieldWarningText.h"
 
 #include <QAccessibleWidget>
 #include <QLineEdit>
@@ -21,7 +21,7 @@ private:
         for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
             QAccessibleInterface *c = QAccessibleWidget::child(i);
             all << c;
-            if (auto *field = c ? qobject_cast<TNumIO2 *>(c->object()) : nullptr)
+            if (nevik::FieldFacts *field = c ? nevik::AsField(c->object()) : nullptr)
                 all << QAccessible::queryAccessibleInterface(field->editor());
         }
         return all;
@@ -31,37 +31,43 @@ private:
 // Lives in Qt's registry of accessible objects; the field may go first.
 class FieldWarningNotice : public QAccessibleInterface {
 public:
-    explicit FieldWarningNotice(TNumIO2 *field) : m_field(field) {}
+    explicit FieldWarningNotice(nevik::FieldFacts *field) : m_widget(field->fieldWidget()) {}
 
-    bool isValid() const override { return !m_field.isNull(); }
+    bool isValid() const override { return field(); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_field ? m_field->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_field.data()); }
+    QWindow *window() const override { return field() ? m_widget->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_widget.data()); }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
-        return m_field && t == QAccessible::Name ? nevik::WarningNoticeText(m_field) : QString();
+        const nevik::FieldFacts *f = field();
+        return f && t == QAccessible::Name ? nevik::WarningNoticeText(f) : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
     // Nothing of it shows on the screen; a pointer over the box finds the
     // field, not the notice.
     QRect rect() const override
     {
-        return m_field ? QRect(m_field->mapToGlobal(m_field->boxRect().topLeft()), QSize()) : QRect();
+        const nevik::FieldFacts *f = field();
+        return f ? QRect(m_widget->mapToGlobal(f->boxRect().topLeft()), QSize()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        s.invisible = !m_field || !m_field->isWarning();
+        const nevik::FieldFacts *f = field();
+        s.invisible = !f || !f->isWarning();
         return s;
     }
 
 private:
-    QPointer<TNumIO2> m_field;
+    // Null once the field is gone, and while it is being destroyed.
+    nevik::FieldFacts *field() const { return nevik::AsField(m_widget.data()); }
+
+    QPointer<QWidget> m_widget;
 };
 
 } // namespace
@@ -71,15 +77,15 @@ QAccessibleInterface *nevik::NewFieldHostAccessible(QWidget *host, QAccessible::
     return new FieldHostAccessible(host, role);
 }
 
-bool nevik::EditorBesideField(const TNumIO2 *field)
+bool nevik::EditorBesideField(const QWidget *field)
 {
     QWidget *host = field->parentWidget();
     return host && dynamic_cast<FieldHostAccessible *>(QAccessible::queryAccessibleInterface(host));
 }
 
-QAccessibleInterface *nevik::NewFieldWarningNotice(TNumIO2 *field) { return new FieldWarningNotice(field); }
+QAccessibleInterface *nevik::NewFieldWarningNotice(FieldFacts *field) { return new FieldWarningNotice(field); }
 
-QString nevik::WarningNoticeText(const TNumIO2 *field)
+QString nevik::WarningNoticeText(const FieldFacts *field)
 {
     const QString caption = field->editor()->accessibleName();
     return caption.isEmpty() ? OutsideUsualRange : caption + u' ' + OutsideUsualRange;

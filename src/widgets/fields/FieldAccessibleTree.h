@@ -13,9 +13,10 @@
 #include <QString>
 
 class QWidget;
-class TNumIO2;
 
 namespace nevik {
+
+class FieldFacts;
 
 // An accessible interface whose children are the list children() makes.
 template <class Base>
@@ -45,14 +46,14 @@ QAccessibleInterface *NewFieldHostAccessible(QWidget *host, QAccessible::Role ro
 
 // Whether the field's editor stands beside the field (its container's
 // interface is a field host) rather than inside it.
-bool EditorBesideField(const TNumIO2 *field);
+bool EditorBesideField(const QWidget *field);
 
 // The warning notice of a field: an object of role Notification, without a
 // widget, named by the field's caption and the warning's words, shown while
 // the field warns. The caller owns it until it is registered with Qt.
-QAccessibleInterface *NewFieldWarningNotice(TNumIO2 *field);
+QAccessibleInterface *NewFieldWarningNotice(FieldFacts *field);
 
 // "Diameter outside the usual range".
-QString WarningNoticeText(const TNumIO2 *field);
+QString WarningNoticeText(const FieldFacts *field);
 
 } // namespace nevik

@@ -1,9 +1,9 @@
 #include "NumericAccessible.h"
 
 #include "FieldAccessibleTree.h"
+#include "FieldFacts.h"
 #include "FieldText.h"
-#include "TNumIO2.h"
-#include "TNumLab.h"
+#include "FieldWarningText.h"
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -18,7 +18,7 @@
 namespace {
 
 // The field and its inner editor are editable exactly when the field is.
-QAccessible::State withFieldEditability(QAccessible::State s, const TNumIO2 *field)
+QAccessible::State withFieldEditability(QAccessible::State s, const nevik::FieldFacts *field)
 {
     s.readOnly = field->ReadOnly();
     s.editable = !s.readOnly;
@@ -27,15 +27,18 @@ QAccessible::State withFieldEditability(QAccessible::State s, const TNumIO2 *fie
 
 // A number the text can hold without a fault; a number past any range reads
 // as the infinity the parser gives.
-double fieldNumber(const TNumIO2 *field) { return double(nevik::ParseFieldNumber(field->text())); }
+double fieldNumber(const nevik::FieldFacts *field) { return double(nevik::ParseFieldNumber(field->text())); }
 
 class TNumIO2Accessible : public nevik::ListedChildrenAccessible<QAccessibleWidget> {
 public:
-    explicit TNumIO2Accessible(TNumIO2 *field) : ListedChildrenAccessible(field, QAccessible::EditableText) {}
+    explicit TNumIO2Accessible(QWidget *field) : ListedChildrenAccessible(field, QAccessible::EditableText) {}
+
+    // A field being destroyed is seen as a widget only, no longer a field.
+    bool isValid() const override { return QAccessibleWidget::isValid() && field(); }
 
     QString text(QAccessible::Text t) const override
     {
-        const auto *field = static_cast<const TNumIO2 *>(widget());
+        const nevik::FieldFacts *field = this->field();
         if (t == QAccessible::Name)
             return nevik::SpokenText(field->LeftText(), field->text(), field->RightText());
         if (t == QAccessible::Value)
@@ -45,12 +48,14 @@ public:
 
     QAccessible::State state() const override
     {
-        return withFieldEditability(QAccessibleWidget::state(), static_cast<const TNumIO2 *>(widget()));
+        return withFieldEditability(QAccessibleWidget::state(), field());
     }
 
 private:
     // The editor, unless it stands beside the field, then the warning notice.
     QList<QAccessibleInterface *> children() const override;
+
+    nevik::FieldFacts *field() const { return nevik::AsField(widget()); }
 };
 
 // The inner editor, which holds the focus. It offers the text and the number
@@ -63,6 +68,9 @@ class FieldEditorAccessible : public QAccessibleWidget,
                               public QAccessibleValueInterface {
 public:
     explicit FieldEditorAccessible(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    // A field being destroyed is seen as a widget only, no longer a field.
+    bool isValid() const override { return QAccessibleWidget::isValid() && field(); }
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -91,9 +99,8 @@ public:
 
     QAccessibleInterface *parent() const override
     {
-        TNumIO2 *f = field();
-        return QAccessible::queryAccessibleInterface(nevik::EditorBesideField(f) ? f->parentWidget()
-                                                                                  : static_cast<QWidget *>(f));
+        QWidget *f = widget()->parentWidget();
+        return QAccessible::queryAccessibleInterface(nevik::EditorBesideField(f) ? f->parentWidget() : f);
     }
 
     // Text
@@ -177,7 +184,7 @@ public:
 
 private:
     QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
-    TNumIO2 *field() const { return static_cast<TNumIO2 *>(widget()->parentWidget()); }
+    nevik::FieldFacts *field() const { return nevik::AsField(widget()->parentWidget()); }
 };
 
 QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
@@ -185,8 +192,8 @@ QAccessibleInterface *fieldAccessible(const QString &className, QObject *object)
     if (!object || !object->isWidgetType())
         return nullptr;
     if (className == QLatin1String("TNumIO2"))
-        return new TNumIO2Accessible(static_cast<TNumIO2 *>(object));
-    if (className == QLatin1String("QLineEdit") && qobject_cast<TNumIO2 *>(object->parent()))
+        return new TNumIO2Accessible(static_cast<QWidget *>(object));
+    if (className == QLatin1String("QLineEdit") && nevik::AsField(object->parent()))
         return new FieldEditorAccessible(static_cast<QLineEdit *>(object));
     return nullptr;
 }
@@ -204,8 +211,8 @@ template <class Announcer> Announcer *announcerOf(QObject *owner, const QString 
 // its warning notice, and knows when the editor's focus is on the move.
 class FieldAnnouncer : public QObject {
 public:
-    explicit FieldAnnouncer(TNumIO2 *field)
-        : QObject(field), m_warning(field->isWarning()),
+    explicit FieldAnnouncer(nevik::FieldFacts *field)
+        : QObject(field->fieldWidget()), m_warning(field->isWarning()),
           m_notice(QAccessible::registerAccessibleInterface(nevik::NewFieldWarningNotice(field)))
     {
         setObjectName(FieldAnnouncerName);
@@ -245,7 +252,7 @@ private:
 // Holds back a label's announcements to one per interval.
 class LabelAnnouncer : public QObject {
 public:
-    explicit LabelAnnouncer(TNumLab *label) : QObject(label), m_label(label)
+    explicit LabelAnnouncer(QWidget *label) : QObject(label), m_label(label)
     {
         setObjectName(LabelAnnouncerName);
         m_timer.setSingleShot(true);
@@ -275,18 +282,17 @@ private:
         QAccessible::updateAccessibility(&event);
     }
 
-    TNumLab *m_label;
+    QWidget *m_label;
     QTimer m_timer;
     bool m_pending = false;
 };
 
 QList<QAccessibleInterface *> TNumIO2Accessible::children() const
 {
-    auto *field = static_cast<TNumIO2 *>(widget());
     QList<QAccessibleInterface *> all;
-    if (!nevik::EditorBesideField(field))
-        all << QAccessible::queryAccessibleInterface(field->editor());
-    if (auto *announcer = announcerOf<FieldAnnouncer>(field, FieldAnnouncerName); announcer && announcer->notice())
+    if (!nevik::EditorBesideField(widget()))
+        all << QAccessible::queryAccessibleInterface(field()->editor());
+    if (auto *announcer = announcerOf<FieldAnnouncer>(widget(), FieldAnnouncerName); announcer && announcer->notice())
         all << announcer->notice();
     return all;
 }
@@ -299,9 +305,10 @@ void fieldAwareUpdate(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::TextSelectionChanged) {
         QObject *edit = event->object();
-        auto *field = edit ? qobject_cast<TNumIO2 *>(edit->parent()) : nullptr;
-        auto *announcer = field && edit == field->editor() ? announcerOf<FieldAnnouncer>(field, FieldAnnouncerName)
-                                                           : nullptr;
+        nevik::FieldFacts *field = edit ? nevik::AsField(edit->parent()) : nullptr;
+        auto *announcer = field && edit == field->editor()
+                              ? announcerOf<FieldAnnouncer>(field->fieldWidget(), FieldAnnouncerName)
+                              : nullptr;
         if (announcer && announcer->focusMoving())
             return;
     }
@@ -320,24 +327,25 @@ void nevik::InstallFieldAccessibility()
     Q_UNUSED(installed);
 }
 
-void nevik::AnnounceFieldChanges(TNumIO2 *field)
+void nevik::AnnounceFieldChanges(FieldFacts *field)
 {
-    if (announcerOf<FieldAnnouncer>(field, FieldAnnouncerName))
+    QWidget *widget = field->fieldWidget();
+    if (announcerOf<FieldAnnouncer>(widget, FieldAnnouncerName))
         return;
     new FieldAnnouncer(field);
     // The editor reports its own text changes; the number and the outer
     // object's name, which shows it, change with them.
-    QObject::connect(field->editor(), &QLineEdit::textChanged, field, [field] {
+    QObject::connect(field->editor(), &QLineEdit::textChanged, widget, [field, widget] {
         QAccessibleValueChangeEvent value(field->editor(), fieldNumber(field));
         QAccessible::updateAccessibility(&value);
-        QAccessibleEvent name(field, QAccessible::NameChanged);
+        QAccessibleEvent name(widget, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&name);
     });
 }
 
-void nevik::AnnounceFieldWarning(TNumIO2 *field, bool warning)
+void nevik::AnnounceFieldWarning(FieldFacts *field, bool warning)
 {
-    auto *announcer = announcerOf<FieldAnnouncer>(field, FieldAnnouncerName);
+    auto *announcer = announcerOf<FieldAnnouncer>(field->fieldWidget(), FieldAnnouncerName);
     if (!announcer || announcer->m_warning == warning)
         return;
     announcer->m_warning = warning;
@@ -368,7 +376,7 @@ void nevik::AnnounceFieldWarning(TNumIO2 *field, bool warning)
         Qt::QueuedConnection);
 }
 
-void nevik::AnnounceLabelValue(TNumLab *label)
+void nevik::AnnounceLabelValue(QWidget *label)
 {
     auto *announcer = announcerOf<LabelAnnouncer>(label, LabelAnnouncerName);
     if (!announcer)
@@ -376,9 +384,13 @@ void nevik::AnnounceLabelValue(TNumLab *label)
     announcer->changed();
 }
 
-QString nevik::FieldDescription(const QString &unit, bool warning)
+QString nevik::SpokenText(const QString &caption, const QString &number, const QString &unit)
 {
-    if (!warning)
-        return unit;
-    return unit.isEmpty() ? OutsideUsualRange : unit + QStringLiteral(", ") + OutsideUsualRange;
+    QStringList parts;
+    for (const QString &part : {caption, number, unit}) {
+        const QString words = part.simplified();
+        if (!words.isEmpty())
+            parts << words;
+    }
+    return parts.join(QLatin1Char(' '));
 }

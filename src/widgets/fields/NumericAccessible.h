@@ -11,33 +11,31 @@
 
 #include <QString>
 
-class TNumIO2;
-class TNumLab;
+class QWidget;
 
 namespace nevik {
+
+class FieldFacts;
 
 // Registers the accessible interfaces of the fields (once per process).
 void InstallFieldAccessibility();
 
 // From now on every change of the field's text announces the new text, the
 // new number and the outer object's new name.
-void AnnounceFieldChanges(TNumIO2 *field);
+void AnnounceFieldChanges(FieldFacts *field);
 
 // Announces, once per change, that the field started or stopped warning: the
 // editor's description changes, and on a start the field's notice shows as
 // soon as the current edit's own events are out.
-void AnnounceFieldWarning(TNumIO2 *field, bool warning);
+void AnnounceFieldWarning(FieldFacts *field, bool warning);
 
 // Announces the label's new reading: at once when the label was quiet for
 // LabelAnnounceIntervalMs, otherwise once that interval is over, so that a
 // pointer sweep sends a few events, the last reading always among them.
-void AnnounceLabelValue(TNumLab *label);
+void AnnounceLabelValue(QWidget *label);
 inline constexpr int LabelAnnounceIntervalMs = 100;
 
-// The words added to a warning field's description.
-inline const QString OutsideUsualRange = QStringLiteral("outside the usual range");
-
-// The inner editor's description: the unit, and the warning while it shows.
-QString FieldDescription(const QString &unit, bool warning);
+// What a screen reader says for a numeric control: "Diameter 15.0 cm".
+QString SpokenText(const QString &caption, const QString &number, const QString &unit);
 
 } // namespace nevik

@@ -4,7 +4,7 @@
 #include "ThemeColours.h"
 #include "FieldText.h"
 #include "NumericAccessible.h"
-#include "TNumLab.h"
+#include "NumericBox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -141,13 +141,12 @@ bool TNumIO2::isWarning() const
     return v < m_rangeLow || v > m_rangeHigh;
 }
 
-QRect TNumIO2::boxRect() const { return QRect(m_leftSpace, 0, m_textBoxWidth + 2, height()); }
+QRect TNumIO2::boxRect() const { return nevik::BoxRect(m_leftSpace, m_textBoxWidth, height()); }
 
 QSize TNumIO2::sizeHint() const
 {
     const QFontMetrics fm = fontMetrics();
-    return QSize(boxRect().right() + 1 + nevik::CaptionGap + fm.horizontalAdvance(m_rightText),
-                 fm.height() + 2 * kEdge + 4);
+    return QSize(nevik::UnitStart(boxRect()) + fm.horizontalAdvance(m_rightText), fm.height() + 2 * kEdge + 4);
 }
 
 bool TNumIO2::eventFilter(QObject *watched, QEvent *e)

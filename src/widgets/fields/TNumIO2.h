@@ -6,6 +6,7 @@
 // input method); drops and middle-button pastes are refused.
 
 #include "Extended.h"
+#include "FieldFacts.h"
 
 #include <QColor>
 #include <QWidget>
@@ -13,7 +14,7 @@
 class QKeyEvent;
 class QLineEdit;
 
-class TNumIO2 : public QWidget {
+class TNumIO2 : public QWidget, public nevik::FieldFacts {
     Q_OBJECT
 
 public:
@@ -28,34 +29,34 @@ public:
     // zero, "." separator). Never clamps, never emits OnChange.
     void setValue(nevik::Extended v);
 
-    QString text() const;
+    QString text() const override;
     void setText(const QString &text); // stored text; emits nothing
 
-    QString LeftText() const { return m_leftText; }
+    QString LeftText() const override { return m_leftText; }
     void setLeftText(const QString &t);
-    QString RightText() const { return m_rightText; }
+    QString RightText() const override { return m_rightText; }
     void setRightText(const QString &t);
     int LeftSpace() const { return m_leftSpace; }
     void setLeftSpace(int px);
     int TextBoxWidth() const { return m_textBoxWidth; }
     void setTextBoxWidth(int px);
-    int FixPointDecPlaces() const { return m_decPlaces; }
+    int FixPointDecPlaces() const override { return m_decPlaces; }
     void setFixPointDecPlaces(int n) { m_decPlaces = n; }
-    double RangeLow() const { return m_rangeLow; }
+    double RangeLow() const override { return m_rangeLow; }
     void setRangeLow(double v);
-    double RangeHigh() const { return m_rangeHigh; }
+    double RangeHigh() const override { return m_rangeHigh; }
     void setRangeHigh(double v);
-    bool ReadOnly() const { return m_readOnly; }
+    bool ReadOnly() const override { return m_readOnly; }
     void setReadOnly(bool on);
 
     // True while Value lies outside RangeLow..RangeHigh (the box then shows
     // ColorWarnBG with ColorWarnText). Value is compared as a double, the
     // bounds' own precision, so a typed bound such as 0.1 counts as inside.
-    bool isWarning() const;
+    bool isWarning() const override;
 
     // The box: x = LeftSpace .. LeftSpace + TextBoxWidth + 2 (end exclusive)
     // over the full height.
-    QRect boxRect() const;
+    QRect boxRect() const override;
 
     QSize sizeHint() const override;
 
@@ -67,7 +68,7 @@ public:
     // Captions; on a dark button face they take the theme's text colour.
     QColor ColorOutText = Qt::black;
 
-    QLineEdit *editor() const { return m_edit; }
+    QLineEdit *editor() const override { return m_edit; }
 
 signals:
     // After every accepted edit by the user, whatever the text then holds.
@@ -80,6 +81,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    QWidget *fieldWidget() override { return this; }
+
     // What a key does in the field; None for every key the field leaves to
     // others (the window's shortcuts) or ignores.
     enum class KeyRole { None, Focus, Copy, Cut, Paste, Decimal, Caret, Delete, Type };

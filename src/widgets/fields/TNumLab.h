@@ -5,22 +5,6 @@
 #include <QColor>
 #include <QWidget>
 
-class QPainter;
-
-namespace nevik {
-// The lowered box of the numeric widgets: a grey outline on `box`, inside it
-// a dark top and left and a white bottom and right edge, the rest filled.
-void PaintLoweredBox(QPainter &p, const QRect &box, const QColor &fill);
-// The caption ends, and the unit starts, this far from the box.
-inline constexpr int CaptionGap = 5;
-// The caption right-aligned before the box and the unit after it, both
-// vertically centred in a widget of `size`.
-void PaintCaptions(QPainter &p, const QRect &box, const QSize &size, const QString &caption,
-                   const QString &unit, const QColor &color);
-// What a screen reader says for a numeric control: "Diameter 15.0 cm".
-QString SpokenText(const QString &caption, const QString &number, const QString &unit);
-} // namespace nevik
-
 class TNumLab : public QWidget {
     Q_OBJECT
 

@@ -67,7 +67,6 @@ public:
     // Whether a long command is under way anywhere in the program.
     static bool running() { return s_live > 0; }
 
-    Stop stopReason() const { return m_stop; }
     QProgressDialog *dialog() const;
 
     // Test seam: how long work runs unseen, and how long a slice is.

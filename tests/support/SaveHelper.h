@@ -1,0 +1,31 @@
+#pragma once
+// The save tests run their own program again as a helper (as another user,
+// or under strace) that saves once and ends.
+
+#include "SafeSave.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+// When the environment names a target under `variable`, this run is the
+// helper: it saves `bytes` to the target and ends the program, with 0, or
+// with 3 and the error's text on stdout. Otherwise returns false.
+inline bool runAsSaveHelper(const char *variable, const QByteArray &bytes)
+{
+    const QByteArray target = qgetenv(variable);
+    if (target.isNull())
+        return false;
+    try {
+        writeFileBytes(QFile::decodeName(target), bytes);
+    } catch (const FileWriteError &e) {
+        std::fputs(e.what(), stdout);
+        std::fflush(stdout);
+        std::_Exit(3);
+    } catch (...) {
+        std::_Exit(3);
+    }
+    std::_Exit(0);
+}
