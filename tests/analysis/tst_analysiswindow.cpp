@@ -36,12 +36,16 @@ struct FakeSolver {
     QString failOnStart; // reported from inside the start, as a missing program is
     QString gridNote;    // why the grid is coarser than usual
 
+    // A start that fails has no grid yet; one that does not reports its
+    // grid first, as a run does.
     AnalysisStarter starter()
     {
-        return [this](const AnalysisRequest &r, AnalysisWindow &w) -> std::unique_ptr<AnalysisRun> {
+        return [this](const AnalysisRequest &r, AnalysisReceiver &to) -> std::unique_ptr<AnalysisRun> {
             requests << r;
             if (!failOnStart.isEmpty())
-                w.runFailed(failOnStart);
+                to.runFailed(failOnStart);
+            else
+                to.gridReady({deck.toStdString(), 0.025, 0, gridNote.toStdString()});
             return std::make_unique<Run>(this);
         };
     }
@@ -49,9 +53,6 @@ struct FakeSolver {
     struct Run : AnalysisRun {
         explicit Run(FakeSolver *s) : solver(s) {}
         void cancel() override { ++solver->cancels; }
-        QString deck() const override { return solver->deck; }
-        double meshSpacing() const override { return 0.025; }
-        QString gridNote() const override { return solver->gridNote; }
         FakeSolver *solver;
     };
 };

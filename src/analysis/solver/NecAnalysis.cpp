@@ -13,6 +13,7 @@
 #include <limits>
 #include <list>
 #include <optional>
+#include <utility>
 
 namespace electrical {
 
@@ -122,6 +123,7 @@ int done(int points, int omitted, int stages) { return points + omitted + stages
 
 NecAnalysis::NecAnalysis(QObject *parent) : QObject(parent), d(std::make_unique<State>())
 {
+    qRegisterMetaType<electrical::SweepGrid>();
     qRegisterMetaType<electrical::NecPoint>();
     qRegisterMetaType<electrical::Resonance>();
     qRegisterMetaType<electrical::Convergence>();
@@ -139,10 +141,7 @@ QString NecAnalysis::program() const { return d->runner->program(); }
 void NecAnalysis::setProcessLimit(int limit) { d->runner->setLimit(limit); }
 void NecAnalysis::setSolverPatience(double scale) { d->runner->setPatience(scale); }
 void NecAnalysis::setMeshBuilder(MeshBuilder builder) { d->builder = std::move(builder); }
-QString NecAnalysis::gridNote() const
-{
-    return d->level.coarser ? QString::fromStdString(d->plan.coarserNote()) : QString();
-}
+std::string NecAnalysis::gridNote() const { return d->level.coarser ? d->plan.coarserNote() : std::string(); }
 bool NecAnalysis::isRunning() const { return d->running; }
 const Mesh &NecAnalysis::mesh() const { return d->mesh; }
 QString NecAnalysis::deck() const { return d->deck; }
@@ -240,6 +239,8 @@ void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor,
 void NecAnalysis::gridBuilt(Mesh mesh, const GridLevel &level, double factor)
 {
     d->level = level;
+    // Said from now on, whatever comes next.
+    emit gridReady({{}, 0, 0, gridNote()});
     d->spacing = level.spacing;
     d->along = level.alongSpacing;
     const double fine = finerSpacing(d->spacing);
@@ -473,7 +474,9 @@ bool NecAnalysis::settle(double factor)
     // entered frequency, then the band.
     std::vector<double> all{d->fMHz};
     all.insert(all.end(), d->frequencies.begin(), d->frequencies.end());
-    d->deck = QString::fromStdString(necDeck(g->cards, all, true));
+    std::string deck = necDeck(g->cards, all, true);
+    d->deck = QString::fromStdString(deck);
+    emit gridReady({std::move(deck), d->mesh.spacing, d->mesh.alongSpacing, gridNote()});
     return true;
 }
 
