@@ -27,6 +27,7 @@ namespace electrical {
 
 class NecRunner;
 struct Grid;
+struct NecAnalysisState;
 
 class NecAnalysis : public QObject {
     Q_OBJECT
@@ -91,32 +92,38 @@ signals:
 private:
     using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
     using Lost = std::function<void(const QString &message)>;
+    // The grids (NecAnalysisGrid.cpp).
     void buildMesh(const std::vector<GridLevel> &levels, double factor, int limit,
                    std::function<void(Mesh, GridLevel)> done);
     void gridBuilt(Mesh mesh, const GridLevel &level, double factor);
-    void omit(double frequencyMHz, const QString &reason);
-    void nothingSolvable();
-    void calibrate(double spacing, double centre, int count, double ratio, Calibrated done, Lost allLost);
     const Grid *grid(double spacing, double factor);
-    int trial(double spacing, double factor, const std::vector<double> &mhz,
-              std::function<void(const std::vector<NecPoint> &)> done, Lost lost);
-    void sweepChunkLost(const std::vector<double> &mhz, const QString &message);
-    void fineCheckLost(const QString &message);
     bool settle(double factor);
     std::string gridNote() const;
-    void sweep();
+    // The wire radius (NecCalibration.cpp).
+    void calibrateSweepGrid(double lowestMHz);
+    void calibrate(double spacing, double centre, int count, double ratio, Calibrated done, Lost allLost);
     void calibrateFiner();
+    // The sweep and its resonance (NecSweep.cpp).
+    void sweep();
+    void sweepChunkLost(const std::vector<double> &mhz, const QString &message);
     void sweepDone();
     void refineResonance(NecPoint below, NecPoint above, int round);
     void resonanceFound(const Resonance &r);
+    // The check on the finer grid (NecConvergence.cpp).
+    void fineCheckLost(const QString &message);
     void convergeAtEntered(const NecPoint &fine);
     void convergeAtResonance();
+    // The run's bookkeeping (NecAnalysis.cpp).
+    int trial(double spacing, double factor, const std::vector<double> &mhz,
+              std::function<void(const std::vector<NecPoint> &)> done, Lost lost);
+    void omit(double frequencyMHz, const QString &reason);
+    void nothingSolvable();
     void stageDone();
+    void reportProgress();
     int progressTotal() const;
     void fail(const QString &message);
 
-    struct State;
-    std::unique_ptr<State> d;
+    std::unique_ptr<NecAnalysisState> d;
 };
 
 } // namespace electrical
