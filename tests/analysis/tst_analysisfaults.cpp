@@ -44,11 +44,9 @@ protected:
     }
 };
 
-// A run that reports nothing by itself: the test reports for it.
+// A run that reports only its grid by itself: the test reports the rest.
 struct QuietRun : AnalysisRun {
     void cancel() override {}
-    QString deck() const override { return QStringLiteral("CE\nEN\n"); }
-    double meshSpacing() const override { return 0.025; }
 };
 
 // What the user had: the inputs and the plots.
@@ -106,7 +104,10 @@ void tst_AnalysisFaults::faultInASaveIsShownTwice()
     QFETCH(QString, path);
     QFETCH(QString, shown);
     FaultWindow w(15, 30, 7.1, nullptr,
-                  [](const AnalysisRequest &, AnalysisWindow &) { return std::make_unique<QuietRun>(); });
+                  [](const AnalysisRequest &, AnalysisReceiver &to) {
+                      to.gridReady({"CE\nEN\n", 0.025, 0, {}});
+                      return std::make_unique<QuietRun>();
+                  });
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     QSignalSpy ended(&w, &AnalysisWindow::analysisEnded);
     QVERIFY(QTest::qWaitFor([&] { return w.running(); }, 3000));

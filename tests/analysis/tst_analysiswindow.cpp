@@ -36,12 +36,16 @@ struct FakeSolver {
     QString failOnStart; // reported from inside the start, as a missing program is
     QString gridNote;    // why the grid is coarser than usual
 
+    // A start that fails has no grid yet; one that does not reports its
+    // grid first, as a run does.
     AnalysisStarter starter()
     {
-        return [this](const AnalysisRequest &r, AnalysisWindow &w) -> std::unique_ptr<AnalysisRun> {
+        return [this](const AnalysisRequest &r, AnalysisReceiver &to) -> std::unique_ptr<AnalysisRun> {
             requests << r;
             if (!failOnStart.isEmpty())
-                w.runFailed(failOnStart);
+                to.runFailed(failOnStart);
+            else
+                to.gridReady({deck.toStdString(), 0.025, 0, gridNote.toStdString()});
             return std::make_unique<Run>(this);
         };
     }
@@ -49,9 +53,6 @@ struct FakeSolver {
     struct Run : AnalysisRun {
         explicit Run(FakeSolver *s) : solver(s) {}
         void cancel() override { ++solver->cancels; }
-        QString deck() const override { return solver->deck; }
-        double meshSpacing() const override { return 0.025; }
-        QString gridNote() const override { return solver->gridNote; }
         FakeSolver *solver;
     };
 };
@@ -76,6 +77,21 @@ std::unique_ptr<TestAnalysisWindow> openWindow(FakeSolver &solver, double D = 15
 bool started(FakeSolver &solver, int runs = 1)
 {
     return QTest::qWaitFor([&] { return solver.requests.size() >= runs; }, 3000);
+}
+
+// A window whose first start has run, or none when it did not.
+std::unique_ptr<TestAnalysisWindow> startedWindow(FakeSolver &solver, double D = 15, double L = 30, double f = 7.1)
+{
+    auto w = openWindow(solver, D, L, f);
+    return started(solver) ? std::move(w) : nullptr;
+}
+
+// A run that solves the entered frequency alone, and ends.
+void solvedOnly(AnalysisWindow &w, const NecPoint &entered)
+{
+    w.enteredReady(entered);
+    w.pointReady(entered);
+    w.runFinished();
 }
 
 // What a screen reader says an input is: its name, else (a combo box,
@@ -261,8 +277,8 @@ void tst_AnalysisWindow::changesRecomputeOnceAfterAPause()
 {
     QFETCH(QString, what);
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     if (what == "feed") {
         w->feed->setCurrentIndex(1);
     } else if (what == "gap") {
@@ -287,8 +303,8 @@ void tst_AnalysisWindow::changesRecomputeOnceAfterAPause()
 void tst_AnalysisWindow::figuresAppearAsTheyCome()
 {
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     QVERIFY(w->impedanceText->text().contains(QLatin1String("solving")));
     w->enteredReady({7.1, Z(0.0312, -4213), 0.99});
     QCOMPARE(w->impedanceText->text(), QString::fromUtf8("Z = 0.03120 - j4213 \u03a9 at 7.100 MHz"));
@@ -317,8 +333,8 @@ void tst_AnalysisWindow::figuresAppearAsTheyCome()
 void tst_AnalysisWindow::sweepIsHeldInFrequencyOrder()
 {
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     // Several processes report in the order they finish.
     for (double f : {20.0, 2.0, 200.0, 7.0, 2.0})
         w->pointReady({f, Z(f, -1000 / f), 1.0});
@@ -337,8 +353,8 @@ void tst_AnalysisWindow::sweepIsHeldInFrequencyOrder()
 void tst_AnalysisWindow::swrPlotLeavesOutWhatIsAbove100()
 {
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     // Matched at 10 and 30, a pure reactance between them and at 50.
     const std::vector<NecPoint> sweep{{10, Z(50, 0), 1}, {20, Z(0, -900), 1}, {30, Z(60, 5), 1},
                                       {40, Z(55, 0), 1}, {50, Z(1e-3, 3e4), 1}};
@@ -368,8 +384,8 @@ void tst_AnalysisWindow::resonanceIsMarkedOrSaidClosest()
     QFETCH(bool, crossing);
     QFETCH(QString, text);
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     w->resonanceFound({crossing, {212.4, Z(61.2, 3.1), 1.0}});
     QCOMPARE(w->resonanceText->text(), text);
     QCOMPARE(w->charts->resonanceMarker().has_value(), crossing);
@@ -378,11 +394,9 @@ void tst_AnalysisWindow::resonanceIsMarkedOrSaidClosest()
 void tst_AnalysisWindow::referenceChangeRereadsWithoutASolve()
 {
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
-    w->enteredReady({7.1, Z(75, 0), 1.0});
-    w->pointReady({7.1, Z(75, 0), 1.0});
-    w->runFinished();
+    auto w = startedWindow(solver);
+    QVERIFY(w);
+    solvedOnly(*w, {7.1, Z(75, 0), 1.0});
     QCOMPARE(w->swrText->text(), QString::fromUtf8("SWR against 50.00 \u03a9: 1.50"));
     w->referenceImpedance->setValue(75);
     QCOMPARE(w->swrText->text(), QString::fromUtf8("SWR against 75.00 \u03a9: 1.00"));
@@ -445,8 +459,8 @@ void tst_AnalysisWindow::savesWhatWasSolved()
 {
     QTemporaryDir dir;
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     QStringList asked;
     w->setSaveNameAsker([&](QWidget *, const QStringList &filters, const QString &name) -> std::optional<QString> {
         asked << filters.first() + QLatin1Char('|') + name;
@@ -479,8 +493,8 @@ void tst_AnalysisWindow::savesAndSaysWhatWasLeftOut()
 {
     QTemporaryDir dir;
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     w->setSaveNameAsker([&](QWidget *, const QStringList &, const QString &name) -> std::optional<QString> {
         return dir.filePath(QFileInfo(name).fileName());
     });
@@ -514,8 +528,8 @@ void tst_AnalysisWindow::savesAndSaysWhatWasLeftOut()
 void tst_AnalysisWindow::failedSaveIsShownInABox()
 {
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     w->setSaveNameAsker([](QWidget *, const QStringList &, const QString &) -> std::optional<QString> {
         return QStringLiteral("/nonexistent-folder/sweep.s1p");
     });
@@ -608,11 +622,9 @@ void tst_AnalysisWindow::inputsKeepWhatIsTyped()
     QFETCH(QString, refused);
     const LocaleScope scope{QLocale(locale)};
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
-    w->enteredReady({7.1, Z(75, 0), 1.0});
-    w->pointReady({7.1, Z(75, 0), 1.0});
-    w->runFinished();
+    auto w = startedWindow(solver);
+    QVERIFY(w);
+    solvedOnly(*w, {7.1, Z(75, 0), 1.0});
     QAbstractSpinBox *box = inputNamed(*w, input);
     QVERIFY(box);
     const QVariant before = box->property("value");
@@ -674,8 +686,8 @@ void tst_AnalysisWindow::figuresWriteTheBoxesSeparator()
     QFETCH(QString, swr);
     const LocaleScope scope{QLocale(locale)};
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     QCOMPARE(inputNamed(*w, "Feed gap")->text(), gap);
     QCOMPARE(w->impedanceText->text(), solving);
     w->enteredReady({7.1, Z(0.0312, -4213), 0.99});
@@ -698,8 +710,8 @@ void tst_AnalysisWindow::frequencyIsWrittenWithoutGroups()
     QFETCH(QString, solving);
     const LocaleScope scope{QLocale(locale)};
     FakeSolver solver;
-    auto w = openWindow(solver, 15, 30, 30000);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver, 15, 30, 30000);
+    QVERIFY(w);
     QCOMPARE(w->impedanceText->text(), solving);
 }
 
@@ -730,8 +742,8 @@ void tst_AnalysisWindow::crossingsAreSaidByTheirKind()
     QFETCH(double, marker);
     QFETCH(QString, convergence);
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     w->resonanceFound(resonance);
     QCOMPARE(w->resonanceText->text(), text);
     QCOMPARE(w->charts->resonanceMarker().value_or(0), marker);
@@ -773,8 +785,8 @@ void tst_AnalysisWindow::leftOutPointsAreNamed()
     QFETCH(Omitted, omitted);
     QFETCH(QString, said);
     FakeSolver solver;
-    auto w = openWindow(solver);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver);
+    QVERIFY(w);
     QVERIFY(w->omittedText->text().isEmpty());
     for (const auto &[f, why] : omitted)
         w->pointOmitted(f, why);
@@ -790,8 +802,8 @@ void tst_AnalysisWindow::leftOutPointsAreNeverPlottedNorSaved()
 {
     QTemporaryDir dir;
     FakeSolver solver;
-    auto w = openWindow(solver, 15, 30, 0.1);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver, 15, 30, 0.1);
+    QVERIFY(w);
     w->setSaveNameAsker([&](QWidget *, const QStringList &, const QString &name) -> std::optional<QString> {
         return dir.filePath(QFileInfo(name).fileName());
     });
@@ -826,8 +838,8 @@ void tst_AnalysisWindow::coarserGridIsSaidBesideTheMesh()
     FakeSolver solver;
     solver.gridNote = QStringLiteral("Coarser grid than usual (less exact): Length 10 cm against Diameter 100 cm "
                                      "needs stations 0.625 cm apart");
-    auto w = openWindow(solver, 100, 10);
-    QVERIFY(started(solver));
+    auto w = startedWindow(solver, 100, 10);
+    QVERIFY(w);
     w->enteredReady({7.1, Z(0.02, -3000), 1.0});
     QCOMPARE(w->meshText->text(), QStringLiteral("Mesh spacing 2.50 cm\n") + solver.gridNote);
 }

@@ -25,42 +25,6 @@ Q_DECLARE_METATYPE(electrical::Band)
 
 namespace {
 
-// A stand-in for nec2c: a shell script with this body.
-QString fakeSolver(const QTemporaryDir &dir, const QByteArray &body)
-{
-    const QString path = dir.filePath(QStringLiteral("fake-nec2c"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write("#!/bin/sh\n" + body + "\n");
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
-// This process's nec2c children and the state letter of each ("T" when
-// stopped), read from /proc.
-std::vector<std::pair<int, QChar>> solverChildren()
-{
-    std::vector<std::pair<int, QChar>> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool number = false;
-        const int pid = entry.toInt(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QString line = QString::fromLatin1(stat.readAll());
-        const qsizetype close = line.lastIndexOf(QLatin1Char(')'));
-        const QStringList fields = line.mid(close + 2).split(QLatin1Char(' '));
-        if (line.contains(QStringLiteral("(nec2c)")) && fields.size() > 1 && fields[1].toInt() == getpid())
-            found.emplace_back(pid, fields[0].at(0));
-    }
-    return found;
-}
-
 constexpr char solverHelper[] = "NEVIK_STOPPED_SOLVERS";
 
 // This program run again: two solvers started on a long deck and stopped,
@@ -82,7 +46,7 @@ const bool helperMode = [] {
     for (int i = 0; i < 2; ++i)
         runner.submit(necDeck(mesh, slow, true), slow, true, [](const std::vector<NecPoint> &) {});
     runner.setPaused(true);
-    for (const auto &[pid, state] : solverChildren())
+    for (const auto &[pid, state] : solversupport::solverStates())
         std::printf("%d\n", pid);
     std::fflush(stdout);
     for (;;)
@@ -222,7 +186,7 @@ void tst_NecAnalysis::failsClearly()
     QFETCH(QString, complaint);
     QTemporaryDir dir;
     NecAnalysis a;
-    a.setProgram(script.isEmpty() ? dir.filePath(QStringLiteral("nec2c")) : fakeSolver(dir, script));
+    a.setProgram(script.isEmpty() ? dir.filePath(QStringLiteral("nec2c")) : solversupport::script(dir, script));
     QSignalSpy failed(&a, &NecAnalysis::failed), finished(&a, &NecAnalysis::finished),
         entered(&a, &NecAnalysis::enteredReady);
     const DipoleSpec spec;
@@ -336,7 +300,7 @@ void tst_NecAnalysis::solversStandStillWhileAPersonWorks()
             QCOMPARE(p.size(), slow.size());
             ++answered;
         });
-    QTRY_COMPARE(int(solverChildren().size()), 2);
+    QTRY_COMPARE(int(solversupport::solverStates().size()), 2);
 
     // Typing for a second and a half: the two solvers stop where they are,
     // the third waits, nothing ends.
@@ -346,7 +310,7 @@ void tst_NecAnalysis::solversStandStillWhileAPersonWorks()
     for (int i = 0; i < 15; ++i) {
         QTest::qWait(100);
         personPressesAKey();
-        const auto children = solverChildren();
+        const auto children = solversupport::solverStates();
         QCOMPARE(int(children.size()), 2);
         if (i >= 2)
             for (const auto &[pid, state] : children)

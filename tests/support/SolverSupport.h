@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <utility>
 #include <vector>
 
 namespace solversupport {
@@ -45,10 +46,11 @@ inline bool gone(int pid)
     return s.isNull() || s == QLatin1Char('Z');
 }
 
-// The live processes named nec2c whose parent is `parent`.
-inline std::vector<int> solverChildren(qint64 parent = ::getpid())
+// The processes named nec2c whose parent is `parent`, zombies too, each
+// with the state letter /proc gives it.
+inline std::vector<std::pair<int, QChar>> solverStates(qint64 parent = ::getpid())
 {
-    std::vector<int> found;
+    std::vector<std::pair<int, QChar>> found;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         const int pid = entry.toInt(&number);
@@ -59,10 +61,19 @@ inline std::vector<int> solverChildren(qint64 parent = ::getpid())
             continue;
         const QString line = QString::fromLatin1(stat.readAll());
         const QStringList fields = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-        if (line.contains(QStringLiteral("(nec2c)")) && fields.size() > 1 && fields[1].toLongLong() == parent
-            && fields[0] != QLatin1String("Z"))
-            found.push_back(pid);
+        if (line.contains(QStringLiteral("(nec2c)")) && fields.size() > 1 && fields[1].toLongLong() == parent)
+            found.emplace_back(pid, fields[0].isEmpty() ? QChar() : fields[0].at(0));
     }
+    return found;
+}
+
+// The live ones.
+inline std::vector<int> solverChildren(qint64 parent = ::getpid())
+{
+    std::vector<int> found;
+    for (const auto &[pid, state] : solverStates(parent))
+        if (state != QLatin1Char('Z'))
+            found.push_back(pid);
     return found;
 }
 

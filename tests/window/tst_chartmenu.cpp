@@ -595,7 +595,7 @@ void tst_ChartMenu::analysisOpensBesideTheWindow()
 {
     TestWindow w;
     QList<AnalysisRequest> asked;
-    w.setAnalysisStarter([&](const AnalysisRequest &r, AnalysisWindow &) -> std::unique_ptr<AnalysisRun> {
+    w.setAnalysisStarter([&](const AnalysisRequest &r, AnalysisReceiver &) -> std::unique_ptr<AnalysisRun> {
         asked << r;
         return nullptr;
     });
@@ -648,7 +648,7 @@ void tst_ChartMenu::analysisOfNoElementIsRefusedInABox()
     QFETCH(QString, error);
     TestWindow w;
     int started = 0;
-    w.setAnalysisStarter([&](const AnalysisRequest &, AnalysisWindow &) -> std::unique_ptr<AnalysisRun> {
+    w.setAnalysisStarter([&](const AnalysisRequest &, AnalysisReceiver &) -> std::unique_ptr<AnalysisRun> {
         ++started;
         return nullptr;
     });

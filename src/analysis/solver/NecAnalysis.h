@@ -11,56 +11,23 @@
 #include "GridPlan.h"
 #include "Mesh.h"
 #include "NecOutput.h"
-#include "ReactanceCrossings.h"
+#include "SweepMetaTypes.h"
+#include "SweepReport.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <complex>
 #include <functional>
 #include <memory>
-#include <utility>
+#include <string>
 #include <vector>
 
 namespace electrical {
 
-// Where X crosses zero (crossing), or, when it keeps its sign over the band,
-// where it comes closest to 0. The crossing refined is the band's first
-// resonance, or its first antiresonance where it holds no resonance; the
-// band's other crossings, read off its points, come beside it.
-struct Resonance {
-    Resonance() = default;
-    Resonance(bool crossing, const NecPoint &point, CrossingKind kind = CrossingKind::Resonance,
-              std::vector<CrossingPoint> others = {})
-        : crossing(crossing), point(point), kind(kind), others(std::move(others))
-    {
-    }
-    bool crossing = false;
-    NecPoint point;
-    CrossingKind kind = CrossingKind::Resonance;
-    std::vector<CrossingPoint> others;
-};
-
-// The grid against one with twice its cells. At the entered frequency (or where X
-// comes closest to 0), the impedances: difference = |fine - coarse| /
-// |fine|. At a resonance, where X crosses zero on each: difference =
-// |fineMHz - coarseMHz| / coarseMHz (1 when the fine grid does not cross
-// within 3 % of the coarse one).
-struct Convergence {
-    enum class At { EnteredFrequency, Resonance, ClosestToZero };
-    At at = At::EnteredFrequency;
-    double coarseMHz = 0, fineMHz = 0;
-    std::complex<double> coarse, fine;
-    double fineAverageGain = 0;
-    double difference = 0;
-    bool converged() const { return difference <= MaxConvergenceDifference; }
-};
-
-
 class NecRunner;
 struct Grid;
-
+struct NecAnalysisState;
 
 class NecAnalysis : public QObject {
     Q_OBJECT
@@ -101,11 +68,13 @@ public:
     QString deck() const;
     const std::vector<NecPoint> &points() const;
     double radiusFactor() const;
-    // Why the grid is coarser than usual, if it is: its figures are less
-    // exact.
-    QString gridNote() const;
 
 signals:
+    // The grid as far as it is settled: once it is built, with why it is
+    // coarser than usual if it is (its figures are then less exact), and
+    // again with its spacings and deck once its wire radius is chosen,
+    // before the entered frequency's figure.
+    void gridReady(const electrical::SweepGrid &grid);
     void enteredReady(const electrical::NecPoint &point); // at the entered frequency
     void pointReady(const electrical::NecPoint &point);   // one band frequency
     // A frequency left out, not to be plotted or saved: beyond NEC-2's
@@ -123,35 +92,38 @@ signals:
 private:
     using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
     using Lost = std::function<void(const QString &message)>;
+    // The grids (NecAnalysisGrid.cpp).
     void buildMesh(const std::vector<GridLevel> &levels, double factor, int limit,
                    std::function<void(Mesh, GridLevel)> done);
     void gridBuilt(Mesh mesh, const GridLevel &level, double factor);
-    void omit(double frequencyMHz, const QString &reason);
-    void nothingSolvable();
-    void calibrate(double spacing, double centre, int count, double ratio, Calibrated done, Lost allLost);
     const Grid *grid(double spacing, double factor);
-    int trial(double spacing, double factor, const std::vector<double> &mhz,
-              std::function<void(const std::vector<NecPoint> &)> done, Lost lost);
-    void sweepChunkLost(const std::vector<double> &mhz, const QString &message);
-    void fineCheckLost(const QString &message);
     bool settle(double factor);
-    void sweep();
+    std::string gridNote() const;
+    // The wire radius (NecCalibration.cpp).
+    void calibrateSweepGrid(double lowestMHz);
+    void calibrate(double spacing, double centre, int count, double ratio, Calibrated done, Lost allLost);
     void calibrateFiner();
+    // The sweep and its resonance (NecSweep.cpp).
+    void sweep();
+    void sweepChunkLost(const std::vector<double> &mhz, const QString &message);
     void sweepDone();
     void refineResonance(NecPoint below, NecPoint above, int round);
     void resonanceFound(const Resonance &r);
+    // The check on the finer grid (NecConvergence.cpp).
+    void fineCheckLost(const QString &message);
     void convergeAtEntered(const NecPoint &fine);
     void convergeAtResonance();
+    // The run's bookkeeping (NecAnalysis.cpp).
+    int trial(double spacing, double factor, const std::vector<double> &mhz,
+              std::function<void(const std::vector<NecPoint> &)> done, Lost lost);
+    void omit(double frequencyMHz, const QString &reason);
+    void nothingSolvable();
     void stageDone();
+    void reportProgress();
     int progressTotal() const;
     void fail(const QString &message);
 
-    struct State;
-    std::unique_ptr<State> d;
+    std::unique_ptr<NecAnalysisState> d;
 };
 
 } // namespace electrical
-
-Q_DECLARE_METATYPE(electrical::NecPoint)
-Q_DECLARE_METATYPE(electrical::Resonance)
-Q_DECLARE_METATYPE(electrical::Convergence)

@@ -13,6 +13,7 @@
 // or, without one, failed() ends every job.
 
 #include "NecOutput.h"
+#include "SolverQueue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,7 @@ namespace electrical {
 
 class SolverPool;
 
-class NecRunner : public QObject {
+class NecRunner : public QObject, private SolverQueue {
     Q_OBJECT
 public:
     using Done = std::function<void(const std::vector<NecPoint> &)>;
@@ -74,9 +75,8 @@ signals:
     void failed(const QString &message);
 
 private:
-    friend class SolverPool;
     struct Job;
-    bool startOne();
+    bool startOne() override; // at the pool's turn
     void jobEnded(Job *job);
     void hung(Job *job);
     void lose(std::unique_ptr<Job> job, const QString &message);

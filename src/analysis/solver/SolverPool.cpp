@@ -1,7 +1,7 @@
 #include "SolverPool.h"
 
-#include "NecRunner.h"
 #include "SolverProcess.h"
+#include "SolverQueue.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -69,20 +69,20 @@ void SolverPool::processEnded(SolverProcess *process)
     wake();
 }
 
-void SolverPool::join(NecRunner *runner)
+void SolverPool::join(SolverQueue *queue)
 {
-    if (std::find(m_runners.begin(), m_runners.end(), runner) == m_runners.end())
-        m_runners.push_back(runner);
+    if (std::find(m_queues.begin(), m_queues.end(), queue) == m_queues.end())
+        m_queues.push_back(queue);
 }
 
-void SolverPool::leave(NecRunner *runner)
+void SolverPool::leave(SolverQueue *queue)
 {
-    const auto it = std::find(m_runners.begin(), m_runners.end(), runner);
-    if (it == m_runners.end())
+    const auto it = std::find(m_queues.begin(), m_queues.end(), queue);
+    if (it == m_queues.end())
         return;
-    if (std::size_t(it - m_runners.begin()) < m_turn)
+    if (std::size_t(it - m_queues.begin()) < m_turn)
         --m_turn;
-    m_runners.erase(it);
+    m_queues.erase(it);
 }
 
 void SolverPool::wake()
@@ -96,11 +96,11 @@ void SolverPool::wake()
     m_dispatching = true;
     do {
         m_again = false;
-        while (running() < m_limit && !m_runners.empty()) {
+        while (running() < m_limit && !m_queues.empty()) {
             bool started = false;
-            for (std::size_t k = 0; k < m_runners.size() && !started; ++k) {
-                const std::size_t at = (m_turn + k) % m_runners.size();
-                if (m_runners[at]->startOne()) {
+            for (std::size_t k = 0; k < m_queues.size() && !started; ++k) {
+                const std::size_t at = (m_turn + k) % m_queues.size();
+                if (m_queues[at]->startOne()) {
                     m_turn = at + 1;
                     started = true;
                 }

@@ -15,8 +15,8 @@
 
 namespace electrical {
 
-class NecRunner;
 class SolverProcess;
+class SolverQueue;
 
 class SolverPool : public QObject {
     Q_OBJECT
@@ -36,10 +36,10 @@ public:
     // and the object goes once the process has been reaped.
     void release(SolverProcess *process);
 
-    // A runner takes turns from join() to leave(); wake() after it has
+    // A queue takes turns from join() to leave(); wake() after it has
     // queued work or may start again.
-    void join(NecRunner *runner);
-    void leave(NecRunner *runner);
+    void join(SolverQueue *queue);
+    void leave(SolverQueue *queue);
     void wake();
 
 private:
@@ -51,7 +51,7 @@ private:
         std::function<void()> ended;
     };
     std::vector<Entry> m_processes;
-    std::vector<NecRunner *> m_runners;
+    std::vector<SolverQueue *> m_queues;
     std::size_t m_turn = 0;
     int m_limit;
     bool m_dispatching = false, m_again = false;

@@ -30,8 +30,6 @@ public:
     void setPoints(const std::vector<electrical::NecPoint> &points, double referenceOhms);
     void setResonance(std::optional<double> frequencyMHz);
 
-    QChartView *impedanceView() const { return m_impedanceView; }
-    QChartView *swrView() const { return m_swrView; }
     // The plotted series, for tests: R, X, |Z|, and the SWR's runs.
     QList<QLineSeries *> impedanceSeries() const;
     QList<QLineSeries *> swrRuns() const { return m_swrRuns; }

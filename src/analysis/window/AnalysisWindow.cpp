@@ -160,6 +160,7 @@ void AnalysisWindow::recompute()
     m_convergenceLostAtResonance.clear();
     m_deck.clear();
     m_meshSpacing = m_meshAlongSpacing = 0;
+    m_gridNote.clear();
     m_stopped.clear();
     m_failed = false;
     progressBar->setRange(0, 1);
@@ -192,9 +193,6 @@ void AnalysisWindow::recompute()
     }
     if (!run)
         return;
-    m_deck = run->deck();
-    m_meshSpacing = run->meshSpacing();
-    m_meshAlongSpacing = run->meshAlongSpacing();
     if (m_running)
         m_run = std::move(run);
     showFigures();
@@ -204,10 +202,8 @@ void AnalysisWindow::cancel()
 {
     if (!m_running)
         return;
-    if (m_run) {
-        m_deck = m_run->deck();
+    if (m_run)
         m_run->cancel();
-    }
     replot();
     m_stopped = QStringLiteral("Stopped: the figures solved so far stay.");
     status->setText(m_stopped);
@@ -219,6 +215,14 @@ void AnalysisWindow::cancel()
 bool AnalysisWindow::sameFrequency(double a, double b)
 {
     return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
+}
+
+void AnalysisWindow::gridReady(const electrical::SweepGrid &grid)
+{
+    m_deck = QString::fromStdString(grid.deck);
+    m_meshSpacing = grid.spacing;
+    m_meshAlongSpacing = grid.alongSpacing;
+    m_gridNote = QString::fromStdString(grid.note);
 }
 
 void AnalysisWindow::enteredReady(const NecPoint &point)
@@ -308,8 +312,6 @@ void AnalysisWindow::smallAntennaFound(const electrical::SmallAntennaFigures &fi
 
 void AnalysisWindow::runFinished()
 {
-    if (m_run)
-        m_deck = m_run->deck();
     replot();
     status->setText(m_omitted.empty() ? QStringLiteral("Done: %1 frequencies solved.").arg(m_points.size())
                                       : QStringLiteral("Done: %1 frequencies solved, %2 left out.")
@@ -348,12 +350,6 @@ void AnalysisWindow::setRunning(bool running)
 
 void AnalysisWindow::showFigures()
 {
-    // The grid is settled once its wire radius is: read it as it stands.
-    if (m_run) {
-        m_meshSpacing = m_run->meshSpacing();
-        m_meshAlongSpacing = m_run->meshAlongSpacing();
-        m_deck = m_run->deck();
-    }
     const double zref = referenceImpedance->value();
     if (m_entered) {
         electrical::FiguresAtFrequency f;
@@ -412,8 +408,8 @@ void AnalysisWindow::showFigures()
             l->clear();
     }
     QString mesh = m_meshSpacing > 0 ? shown(electrical::meshLine(m_meshSpacing, m_meshAlongSpacing)) : QString();
-    if (m_run && !m_run->gridNote().isEmpty())
-        mesh += QLatin1Char('\n') + m_run->gridNote();
+    if (!m_gridNote.isEmpty())
+        mesh += QLatin1Char('\n') + m_gridNote;
     meshText->setText(mesh);
     if (m_resonance) {
         QString line = shown(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,

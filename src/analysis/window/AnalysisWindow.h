@@ -3,11 +3,12 @@
 // element the main window's fields held when it was opened.
 //
 //   feed, gap, band inputs --(a pause after a change)--> AnalysisStarter
-//       --> AnalysisRun (nec2c processes) --reports--> the receiving
-//       functions below --> AnalysisCharts, the figure labels, DipoleSketch
+//       --> AnalysisRun (nec2c processes) --reports, each with its values-->
+//       the AnalysisReceiver functions below --> AnalysisCharts, the figure
+//       labels, DipoleSketch
 //   reference impedance --> SWR and figures recomputed from the points held
 //   Save buttons --> save dialog --> electrical::touchstone / sweepCsv /
-//       the run's deck --> writeFileBytes (atomic)
+//       the reported deck --> writeFileBytes (atomic)
 //
 // The window holds the sweep's points as they come, sorted by frequency;
 // the solver's arithmetic and the files' texts are in src/electrical. What
@@ -18,8 +19,8 @@
 #include "FieldSpinBox.h"
 #include "FigureTexts.h"
 #include "HandlerGuard.h"
-#include "NecAnalysis.h"
 #include "NecOutput.h"
+#include "SweepReport.h"
 #include "Touchstone.h"
 
 #include <QList>
@@ -40,7 +41,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-class AnalysisWindow : public QWidget, public HandlerGuard {
+class AnalysisWindow : public QWidget, public AnalysisReceiver, public HandlerGuard {
     Q_OBJECT
 
 public:
@@ -85,21 +86,20 @@ public:
     const std::vector<electrical::NecPoint> &points() const { return m_points; }
     bool running() const { return m_running; }
 
-    // Reports from the run, in any order of frequency.
-    void enteredReady(const electrical::NecPoint &point);
-    void pointReady(const electrical::NecPoint &point);
-    // A frequency whose figures are not to be trusted: never plotted nor
-    // saved; the entered frequency's figures then say why.
-    void pointOmitted(double frequencyMHz, const QString &reason);
-    void progressed(int done, int total);
-    void resonanceFound(const electrical::Resonance &resonance);
-    // At the entered frequency, or at the resonance.
-    void convergenceFound(const electrical::Convergence &convergence);
-    void smallAntennaFound(const electrical::SmallAntennaFigures &figures);
-    // A convergence check that could not be solved, and why.
-    void convergenceLost(electrical::Convergence::At at, const QString &message);
-    void runFinished();
-    void runFailed(const QString &message);
+    // Reports from the run, in any order of frequency (see AnalysisReceiver).
+    // The grid is kept, and shown with the next figures.
+    void gridReady(const electrical::SweepGrid &grid) override;
+    void enteredReady(const electrical::NecPoint &point) override;
+    void pointReady(const electrical::NecPoint &point) override;
+    // Never plotted nor saved; the entered frequency's figures then say why.
+    void pointOmitted(double frequencyMHz, const QString &reason) override;
+    void progressed(int done, int total) override;
+    void resonanceFound(const electrical::Resonance &resonance) override;
+    void convergenceFound(const electrical::Convergence &convergence) override;
+    void smallAntennaFound(const electrical::SmallAntennaFigures &figures) override;
+    void convergenceLost(electrical::Convergence::At at, const QString &message) override;
+    void runFinished() override;
+    void runFailed(const QString &message) override;
 
     // Starts the analysis afresh from the inputs; stops one under way.
     void recompute();
@@ -160,6 +160,7 @@ private:
     bool m_failed = false;
     QString m_deck;
     double m_meshSpacing = 0, m_meshAlongSpacing = 0;
+    QString m_gridNote; // why the grid is coarser than usual, if it is
     QString m_stopped; // why the last run ended early, if it did
     QString m_refused; // why no run started, if none did
     QString m_saveFolder;

@@ -1,8 +1,7 @@
 // The window's run through the NEC-2 solver: an electrical::NecAnalysis
-// whose reports go to the window.
+// whose reports go to a receiver.
 
 #include "AnalysisRun.h"
-#include "AnalysisWindow.h"
 #include "NecAnalysis.h"
 #include "DipoleStatics.h"
 
@@ -12,32 +11,42 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
 class NecAnalysisRun : public AnalysisRun {
 public:
-    NecAnalysisRun(const AnalysisRequest &request, AnalysisWindow &window) : m_request(request)
+    NecAnalysisRun(const AnalysisRequest &request, AnalysisReceiver &to) : m_request(request)
     {
         using electrical::NecAnalysis;
-        QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, &AnalysisWindow::enteredReady);
-        // The first figure comes with the sweep's grid settled: its cells
-        // make the static problem.
-        QObject::connect(&m_analysis, &NecAnalysis::enteredReady, &window, [this, &window] { solveStatics(window); });
-        QObject::connect(&m_analysis, &NecAnalysis::pointReady, &window, &AnalysisWindow::pointReady);
-        QObject::connect(&m_analysis, &NecAnalysis::pointOmitted, &window, &AnalysisWindow::pointOmitted);
-        // An entered frequency NEC-2 cannot solve keeps its static figures,
-        // which do not need it.
-        QObject::connect(&m_analysis, &NecAnalysis::pointOmitted, &window, [this, &window](double mhz) {
-            if (mhz == m_request.frequencyMHz)
-                solveStatics(window);
+        // Through m_analysis, so that each connection goes with the run.
+        const auto report = [this](auto signal, auto receive) {
+            QObject::connect(&m_analysis, signal, &m_analysis, std::move(receive));
+        };
+        report(&NecAnalysis::gridReady, [&to](const electrical::SweepGrid &grid) { to.gridReady(grid); });
+        report(&NecAnalysis::enteredReady, [this, &to](const electrical::NecPoint &point) {
+            to.enteredReady(point);
+            // The first figure comes with the sweep's grid settled: its
+            // cells make the static problem.
+            solveStatics(to);
         });
-        QObject::connect(&m_analysis, &NecAnalysis::progress, &window, &AnalysisWindow::progressed);
-        QObject::connect(&m_analysis, &NecAnalysis::resonance, &window, &AnalysisWindow::resonanceFound);
-        QObject::connect(&m_analysis, &NecAnalysis::convergence, &window, &AnalysisWindow::convergenceFound);
-        QObject::connect(&m_analysis, &NecAnalysis::convergenceLost, &window, &AnalysisWindow::convergenceLost);
-        QObject::connect(&m_analysis, &NecAnalysis::finished, &window, &AnalysisWindow::runFinished);
-        QObject::connect(&m_analysis, &NecAnalysis::failed, &window, &AnalysisWindow::runFailed);
+        report(&NecAnalysis::pointReady, [&to](const electrical::NecPoint &point) { to.pointReady(point); });
+        report(&NecAnalysis::pointOmitted, [this, &to](double mhz, const QString &reason) {
+            to.pointOmitted(mhz, reason);
+            // An entered frequency NEC-2 cannot solve keeps its static
+            // figures, which do not need it.
+            if (mhz == m_request.frequencyMHz)
+                solveStatics(to);
+        });
+        report(&NecAnalysis::progress, [&to](int done, int total) { to.progressed(done, total); });
+        report(&NecAnalysis::resonance, [&to](const electrical::Resonance &r) { to.resonanceFound(r); });
+        report(&NecAnalysis::convergence, [&to](const electrical::Convergence &c) { to.convergenceFound(c); });
+        report(&NecAnalysis::convergenceLost, [&to](electrical::Convergence::At at, const QString &message) {
+            to.convergenceLost(at, message);
+        });
+        report(&NecAnalysis::finished, [&to] { to.runFinished(); });
+        report(&NecAnalysis::failed, [&to](const QString &message) { to.runFailed(message); });
         m_analysis.start(request.dipole, request.frequencyMHz, request.band);
     }
 
@@ -49,18 +58,11 @@ public:
         m_analysis.cancel();
     }
 
-    // The sweep's deck holds the entered frequency too: every figure the
-    // window shows or saves comes from it.
-    QString deck() const override { return m_analysis.deck(); }
-    double meshSpacing() const override { return m_analysis.mesh().spacing; }
-    double meshAlongSpacing() const override { return m_analysis.mesh().alongSpacing; }
-    QString gridNote() const override { return m_analysis.gridNote(); }
-
 private:
     // The static solve takes 30-50 ms: on a thread of its own, the windows
     // answer meanwhile. It works on copies, and its answer is dropped if
     // the run has gone by then (the connection goes with m_analysis).
-    void solveStatics(AnalysisWindow &window)
+    void solveStatics(AnalysisReceiver &to)
     {
         if (!electrical::electricallySmall(m_request.dipole, m_request.frequencyMHz))
             return;
@@ -78,12 +80,12 @@ private:
                 }
             });
         QObject::connect(solver, &QThread::finished, solver, &QObject::deleteLater);
-        QObject::connect(solver, &QThread::finished, &m_analysis, [outcome, &window] {
+        QObject::connect(solver, &QThread::finished, &m_analysis, [outcome, &to] {
             if (!outcome->error.empty())
-                window.runFailed(QStringLiteral("The static solve of the plates failed: ")
-                                 + QString::fromStdString(outcome->error));
+                to.runFailed(QStringLiteral("The static solve of the plates failed: ")
+                             + QString::fromStdString(outcome->error));
             else if (outcome->small)
-                window.smallAntennaFound(*outcome->small);
+                to.smallAntennaFound(*outcome->small);
         });
         solver->start();
     }
@@ -94,7 +96,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<AnalysisRun> startNecAnalysis(const AnalysisRequest &request, AnalysisWindow &window)
+std::unique_ptr<AnalysisRun> startNecAnalysis(const AnalysisRequest &request, AnalysisReceiver &receiver)
 {
-    return std::make_unique<NecAnalysisRun>(request, window);
+    return std::make_unique<NecAnalysisRun>(request, receiver);
 }
