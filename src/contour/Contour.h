@@ -60,7 +60,4 @@ void CheckContour(Extended D, Extended L);
 // Distance from p to the segment a..b.
 double SegmentDistance(Point p, Point a, Point b);
 
-// The shortest decimal text that reads back as v ("15", "7.1", "-0.5").
-std::string ShortestText(double v);
-
 } // namespace nevik

@@ -1,6 +1,6 @@
 #include "Touchstone.h"
 
-#include "Contour.h"
+#include "DecimalText.h"
 #include "FigureTexts.h"
 
 #include <charconv>
