@@ -128,14 +128,6 @@ std::vector<Point> assemble(const RunView &upper, Point upperCorner, Point lower
 
 } // namespace
 
-double SegmentDistance(Point p, Point a, Point b)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const Offset o = OffsetFromSegment(p, a, dx, dy, dx * dx + dy * dy);
-    return std::hypot(o.x, o.y);
-}
-
 void CheckContour(Extended D, Extended L)
 {
     // A path allowed no point at all stops at its first: the inputs' fault,
