@@ -1,6 +1,6 @@
 #include "FigureTexts.h"
 
-#include "Band.h"
+#include "PhysicalConstants.h"
 #include "Touchstone.h"
 
 #include <algorithm>
