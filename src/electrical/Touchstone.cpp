@@ -2,6 +2,7 @@
 
 #include "DecimalText.h"
 #include "FigureTexts.h"
+#include "Words.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,22 +21,6 @@ std::string elementLine(const SweepSource &s)
     return "element D " + fixed(s.dipole.diameterCm, 1) + " cm x L " + fixed(s.dipole.lengthCm, 1)
            + " cm, two as a dipole, feed " + layoutName(s.dipole.layout) + ", gap "
            + fixed(s.dipole.gapCm, 2) + " cm";
-}
-
-std::vector<std::string_view> words(std::string_view line)
-{
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-            ++i;
-        if (i > start)
-            out.push_back(line.substr(start, i - start));
-    }
-    return out;
 }
 
 std::string lower(std::string_view w)
