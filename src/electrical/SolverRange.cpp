@@ -1,6 +1,6 @@
 #include "SolverRange.h"
 
-#include "FigureTexts.h"
+#include "NumberTexts.h"
 #include "PhysicalConstants.h"
 
 #include <algorithm>

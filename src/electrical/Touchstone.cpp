@@ -1,12 +1,12 @@
 #include "Touchstone.h"
 
 #include "DecimalText.h"
-#include "FigureTexts.h"
+#include "Impedance.h"
+#include "NumberTexts.h"
 #include "Words.h"
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace electrical {
@@ -43,35 +43,6 @@ double readNumber(std::string_view w, int lineNo)
 }
 
 } // namespace
-
-std::complex<double> reflection(std::complex<double> z, double zref)
-{
-    return (z - zref) / (z + zref);
-}
-
-double swr(std::complex<double> z, double zref)
-{
-    // Without resistance nothing is absorbed: everything comes back,
-    // which rounding would otherwise turn into some huge finite ratio.
-    if (!(zref > 0) || !(z.real() > 0))
-        return std::numeric_limits<double>::infinity();
-    const double g = std::abs(reflection(z, zref));
-    if (!(g < 1))
-        return std::numeric_limits<double>::infinity();
-    return (1 + g) / (1 - g);
-}
-
-std::string swrText(double s)
-{
-    if (!(s <= 100))
-        return "> 100";
-    return fixed(s, 2);
-}
-
-std::string layoutName(FeedLayout layout)
-{
-    return layout == FeedLayout::FlaredEnds ? "flared ends" : "wide edges";
-}
 
 std::string touchstone(const SweepSource &source, const std::vector<NecPoint> &points)
 {
