@@ -1,10 +1,10 @@
 #include "Contour.h"
 
+#include "DecimalText.h"
 #include "OutlineStream.h"
 #include "TaperThinning.h"
 #include "Thinning.h"
 
-#include <charconv>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -127,21 +127,6 @@ std::vector<Point> assemble(const RunView &upper, Point upperCorner, Point lower
 }
 
 } // namespace
-
-double SegmentDistance(Point p, Point a, Point b)
-{
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const Offset o = OffsetFromSegment(p, a, dx, dy, dx * dx + dy * dy);
-    return std::hypot(o.x, o.y);
-}
-
-std::string ShortestText(double v)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, result.ptr);
-}
 
 void CheckContour(Extended D, Extended L)
 {

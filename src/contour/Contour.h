@@ -5,6 +5,7 @@
 // x = 0 that joins the last vertex to the first. Built from OutlinePath, so it
 // is the outline the chart draws, point for point.
 
+#include "ContourLimits.h"
 #include "Outline.h"
 
 #include <functional>
@@ -31,11 +32,6 @@ public:
 // 0.005 mm, well under what any cutter resolves.
 inline constexpr double ContourTolerance = 0.0005;
 
-// A run holds one point per 0.001 cm before the meeting point; this bounds a
-// contour to elements of about 50 m, far beyond any sheet.
-inline constexpr std::size_t MaxContourRunPoints = 5'000'000;
-inline constexpr std::size_t ContourSamplesPerCm = 1000;
-
 // Every vertex of the path, in order; the closing edge is implied. Throws the
 // model's fault, std::bad_alloc, NoContour when there is no contour (Length
 // or Diameter not above 0), or ContourTooLong beyond MaxContourRunPoints.
@@ -56,11 +52,5 @@ std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance = Con
 // for a run certain to pass MaxContourRunPoints, ContourTooLong. A command
 // asks this before its dialogs and builds the contour after them.
 void CheckContour(Extended D, Extended L);
-
-// Distance from p to the segment a..b.
-double SegmentDistance(Point p, Point a, Point b);
-
-// The shortest decimal text that reads back as v ("15", "7.1", "-0.5").
-std::string ShortestText(double v);
 
 } // namespace nevik

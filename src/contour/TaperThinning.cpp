@@ -1,8 +1,8 @@
 #include "TaperThinning.h"
 
-#include "Contour.h"
+#include "ContourLimits.h"
+#include "DouglasPeucker.h"
 #include "OutlineStream.h"
-#include "Thinning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,12 +51,6 @@ namespace {
 
 // A span with at most this many inner points is measured point by point.
 constexpr std::size_t PlainSpan = 48;
-
-double distance(Point p, Point a, double dx, double dy, double len2)
-{
-    const Offset o = OffsetFromSegment(p, a, dx, dy, len2);
-    return std::hypot(o.x, o.y);
-}
 
 } // namespace
 
@@ -194,7 +188,7 @@ std::pair<std::size_t, double> SampledTaper::furthest(std::size_t first, std::si
     double worst = -1;
     if (last - first <= PlainSpan + 1) {
         for (std::size_t i = first + 1; i < last; ++i) {
-            const double d = distance(at(i), a, dx, dy, len2);
+            const double d = ChordDistance(at(i), a, dx, dy, len2);
             if (d > worst) {
                 worst = d;
                 best = i;
@@ -207,7 +201,7 @@ std::pair<std::size_t, double> SampledTaper::furthest(std::size_t first, std::si
     std::size_t lo = peakNear(first, last, dy / dx);
     std::size_t hi = lo;
     best = lo;
-    worst = distance(at(lo), a, dx, dy, len2);
+    worst = ChordDistance(at(lo), a, dx, dy, len2);
     double atLo = worst, atHi = worst;
     for (std::size_t reach = 8;; reach *= 2) {
         const bool leftDone = lo == first + 1 || atLo + 3 * E < worst;
@@ -217,7 +211,7 @@ std::pair<std::size_t, double> SampledTaper::furthest(std::size_t first, std::si
         if (!leftDone) {
             const std::size_t to = lo - std::min(reach, lo - (first + 1));
             while (lo > to) {
-                atLo = distance(at(--lo), a, dx, dy, len2);
+                atLo = ChordDistance(at(--lo), a, dx, dy, len2);
                 if (atLo >= worst) { // the earlier of equals
                     worst = atLo;
                     best = lo;
@@ -227,7 +221,7 @@ std::pair<std::size_t, double> SampledTaper::furthest(std::size_t first, std::si
         if (!rightDone) {
             const std::size_t to = hi + std::min(reach, (last - 1) - hi);
             while (hi < to) {
-                atHi = distance(at(++hi), a, dx, dy, len2);
+                atHi = ChordDistance(at(++hi), a, dx, dy, len2);
                 if (atHi > worst) {
                     worst = atHi;
                     best = hi;
@@ -245,21 +239,9 @@ std::vector<Point> SampledTaper::thin(double tolerance, const std::function<void
     std::vector<std::size_t> keep{0};
     if (n > 1)
         keep.push_back(n - 1);
-    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
-    std::size_t settled = 0;
-    while (!spans.empty()) {
-        const auto [first, last] = spans.back();
-        spans.pop_back();
-        const auto [chosen, worst] = furthest(first, last);
-        if (worst > tolerance) {
-            keep.push_back(chosen);
-            spans.emplace_back(first, chosen);
-            spans.emplace_back(chosen, last);
-        } else if (progress) {
-            settled += last - first;
-            progress(n > 1 ? double(settled) / double(n - 1) : 1.0);
-        }
-    }
+    SplitSpans(
+        n, tolerance, [this](std::size_t first, std::size_t last) { return furthest(first, last); },
+        [&keep](std::size_t i) { keep.push_back(i); }, progress);
     std::sort(keep.begin(), keep.end());
     std::vector<Point> kept;
     kept.reserve(keep.size());

@@ -1,5 +1,7 @@
 #include "Thinning.h"
 
+#include "DouglasPeucker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -40,21 +42,9 @@ public:
         const std::size_t n = m_run.size;
         std::vector<bool> keep(n, false);
         keep.front() = keep.back() = true;
-        std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
-        std::size_t settled = 0;
-        while (!spans.empty()) {
-            const auto [first, last] = spans.back();
-            spans.pop_back();
-            const auto [at, worst] = furthest(first, last);
-            if (worst > tolerance) {
-                keep[at] = true;
-                spans.emplace_back(first, at);
-                spans.emplace_back(at, last);
-            } else if (progress) {
-                settled += last - first;
-                progress(n > 1 ? double(settled) / double(n - 1) : 1.0);
-            }
-        }
+        SplitSpans(
+            n, tolerance, [this](std::size_t first, std::size_t last) { return furthest(first, last); },
+            [&keep](std::size_t i) { keep[i] = true; }, progress);
         std::vector<Point> kept;
         for (std::size_t i = 0; i < n; ++i) {
             if (keep[i])
@@ -118,8 +108,7 @@ private:
             const bool beyond = !(dot >= 0 && dot <= len2);
             if (!beyond && (i < leader || i > lastNear || std::abs(ex * dy - ey * dx) < most - slack))
                 continue;
-            const Offset o = OffsetFromSegment(m_run.points[i], a, dx, dy, len2);
-            const double d = std::hypot(o.x, o.y);
+            const double d = ChordDistance(m_run.points[i], a, dx, dy, len2);
             if (d > worst) {
                 worst = d;
                 at = i;
@@ -134,14 +123,6 @@ private:
 };
 
 } // namespace
-
-Offset OffsetFromSegment(Point p, Point a, double dx, double dy, double len2)
-{
-    double t = 0;
-    if (len2 > 0)
-        t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-    return {p.x - (a.x + t * dx), p.y - (a.y + t * dy)};
-}
 
 std::vector<Point> ThinRun(RunView run, double tolerance, const std::function<void(double)> &progress)
 {

@@ -26,12 +26,4 @@ struct RunView {
 // progress(done) follows the share of the run settled, 0 to 1.
 std::vector<Point> ThinRun(RunView run, double tolerance, const std::function<void(double)> &progress = {});
 
-// p's offset from its nearest point on the segment from a by (dx, dy), with
-// len2 = dx * dx + dy * dy; SegmentDistance is its length.
-struct Offset {
-    double x;
-    double y;
-};
-Offset OffsetFromSegment(Point p, Point a, double dx, double dy, double len2);
-
 } // namespace nevik

@@ -1,5 +1,7 @@
 #include "Band.h"
 
+#include "PhysicalConstants.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -16,8 +16,6 @@ struct Band {
     int points = 100;
 };
 
-inline constexpr double SpeedOfLight = 299'792'458.0;
-
 // From the lower of 1 MHz and f/2 up to 1.5 times the frequency at which
 // 2L + g is half a wavelength, about 100 points: it holds the entered
 // frequency and the first resonance.

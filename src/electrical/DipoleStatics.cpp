@@ -1,5 +1,6 @@
 #include "DipoleStatics.h"
 
+#include "PhysicalConstants.h"
 #include "SmallAntennaCircuit.h"
 
 namespace electrical {

@@ -9,8 +9,6 @@
 
 namespace electrical {
 
-inline constexpr double Epsilon0 = 8.8541878128e-12; // F/m
-
 // The capacitance of one isolated conductor made of all the panels.
 // Throws std::invalid_argument for no panels or one without area.
 double selfCapacitance(const std::vector<Panel> &panels);

@@ -79,15 +79,4 @@ std::string assumptionsSentence();
 // lines above keep a "." whatever the locale, as the files do.
 std::string withDecimalPoint(std::string text, const std::string &point);
 
-// A value with `decimals` digits after the point, whatever the locale.
-std::string fixed(double v, int decimals);
-
-// A value with `digits` significant figures, no exponent for everyday
-// sizes, "." as separator whatever the locale.
-std::string significant(double v, int digits);
-
-// A value with an SI prefix on its unit: engineering(4.9e-12, "F") is
-// "4.90 pF".
-std::string engineering(double v, const std::string &unit, int digits = 3);
-
 } // namespace electrical

@@ -1,7 +1,7 @@
 #include "GridPlan.h"
 
-#include "Band.h"
 #include "Mesh.h"
+#include "PhysicalConstants.h"
 
 #include <algorithm>
 #include <charconv>

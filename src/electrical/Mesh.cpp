@@ -1,5 +1,6 @@
 #include "Mesh.h"
 
+#include "PhysicalConstants.h"
 #include "PlateOutline.h"
 
 #include <algorithm>
@@ -272,7 +273,7 @@ Mesh withRadiusFactor(Mesh mesh, double fromFactor, double toFactor)
 
 double meshSpacing(const DipoleSpec &spec, double topFrequencyHz)
 {
-    const double lambda = 299'792'458.0 / topFrequencyHz;
+    const double lambda = SpeedOfLight / topFrequencyHz;
     // Eight cells across the widest part, and no coarser than sixteen along
     // the element (twelve once stretched): with six across and twelve square
     // ones along, the resonance still moved by 3 % on a grid with twice the
@@ -282,7 +283,7 @@ double meshSpacing(const DipoleSpec &spec, double topFrequencyHz)
 
 double alongSpacing(double spacing, double topFrequencyHz)
 {
-    return std::min(spacing * AlongStretch, std::max(spacing, 299'792'458.0 / topFrequencyHz / 20));
+    return std::min(spacing * AlongStretch, std::max(spacing, SpeedOfLight / topFrequencyHz / 20));
 }
 
 std::vector<Panel> platePanels(const Mesh &mesh) { return mesh.panels; }

@@ -3,6 +3,7 @@
 // with meaningless numbers, so they are checked before it runs.
 
 #include "Mesh.h"
+#include "PhysicalConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ struct Worst {
 std::vector<std::string> meshViolations(const Mesh &mesh, double topFrequencyHz)
 {
     std::vector<std::string> out;
-    const double lambda = 299'792'458.0 / topFrequencyHz;
+    const double lambda = SpeedOfLight / topFrequencyHz;
     Worst tooLong, tooFat, empty;
     for (std::size_t i = 0; i < mesh.wires.size(); ++i) {
         const Wire &w = mesh.wires[i];

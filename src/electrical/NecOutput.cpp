@@ -1,5 +1,7 @@
 #include "NecOutput.h"
 
+#include "Words.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -20,23 +22,6 @@ std::vector<std::string_view> splitLines(std::string_view text)
         text.remove_prefix(end + 1);
     }
     return lines;
-}
-
-std::vector<std::string_view> fields(std::string_view line)
-{
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        std::size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
-            ++j;
-        if (j > i)
-            out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
 }
 
 // A whole field as a finite number, or nothing.
@@ -80,7 +65,7 @@ std::vector<NecPoint> parseNecOutput(std::string_view text, bool expectAverageGa
         if (line.find("FREQUENCY :") != std::string_view::npos) {
             if (current)
                 finish(*current, expectAverageGain, out);
-            const auto f = fields(line.substr(line.find(':') + 1));
+            const auto f = words(line.substr(line.find(':') + 1));
             std::optional<double> mhz;
             if (f.size() == 2 && f[1] == "MHz")
                 mhz = finite(f[0]);
@@ -98,7 +83,7 @@ std::vector<NecPoint> parseNecOutput(std::string_view text, bool expectAverageGa
                 throw NecOutputError("The solver's output gives two impedances for one frequency ("
                                      + lineRef(i) + ").");
             const std::size_t row = i + 3;
-            const auto f = row < lines.size() ? fields(lines[row]) : std::vector<std::string_view>{};
+            const auto f = row < lines.size() ? words(lines[row]) : std::vector<std::string_view>{};
             std::optional<double> r, x;
             if (f.size() == 11) {
                 r = finite(f[6]);
@@ -113,7 +98,7 @@ std::vector<NecPoint> parseNecOutput(std::string_view text, bool expectAverageGa
             if (!current)
                 throw NecOutputError("The solver's output gives an average gain before any frequency ("
                                      + lineRef(i) + ").");
-            const auto f = fields(line.substr(at + 19));
+            const auto f = words(line.substr(at + 19));
             // Any number NEC-2 prints: where its solution breaks down the
             // gain comes out far from 1, even negative, and that is judged
             // per frequency, not taken as a malformed output.

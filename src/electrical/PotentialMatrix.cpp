@@ -1,7 +1,7 @@
 #include "PotentialMatrix.h"
 
-#include "Electrostatic.h"
 #include "PanelPotential.h"
+#include "PhysicalConstants.h"
 
 #include <cmath>
 #include <numbers>

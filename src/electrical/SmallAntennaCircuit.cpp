@@ -1,5 +1,7 @@
 #include "SmallAntennaCircuit.h"
 
+#include "PhysicalConstants.h"
+
 #include <cmath>
 #include <numbers>
 #include <stdexcept>

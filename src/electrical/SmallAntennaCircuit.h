@@ -2,7 +2,6 @@
 // What an electrically small dipole presents at its feed, from its static
 // capacitance and effective length.
 
-#include "Band.h" // SpeedOfLight
 #include "Electrostatic.h"
 
 namespace electrical {

@@ -1,7 +1,7 @@
 #include "SolverRange.h"
 
-#include "Band.h"
-#include "FigureTexts.h"
+#include "NumberTexts.h"
+#include "PhysicalConstants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,12 @@
 #include "Touchstone.h"
 
-#include "Contour.h"
-#include "FigureTexts.h"
+#include "DecimalText.h"
+#include "Impedance.h"
+#include "NumberTexts.h"
+#include "Words.h"
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace electrical {
@@ -20,22 +21,6 @@ std::string elementLine(const SweepSource &s)
     return "element D " + fixed(s.dipole.diameterCm, 1) + " cm x L " + fixed(s.dipole.lengthCm, 1)
            + " cm, two as a dipole, feed " + layoutName(s.dipole.layout) + ", gap "
            + fixed(s.dipole.gapCm, 2) + " cm";
-}
-
-std::vector<std::string_view> words(std::string_view line)
-{
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-            ++i;
-        if (i > start)
-            out.push_back(line.substr(start, i - start));
-    }
-    return out;
 }
 
 std::string lower(std::string_view w)
@@ -58,35 +43,6 @@ double readNumber(std::string_view w, int lineNo)
 }
 
 } // namespace
-
-std::complex<double> reflection(std::complex<double> z, double zref)
-{
-    return (z - zref) / (z + zref);
-}
-
-double swr(std::complex<double> z, double zref)
-{
-    // Without resistance nothing is absorbed: everything comes back,
-    // which rounding would otherwise turn into some huge finite ratio.
-    if (!(zref > 0) || !(z.real() > 0))
-        return std::numeric_limits<double>::infinity();
-    const double g = std::abs(reflection(z, zref));
-    if (!(g < 1))
-        return std::numeric_limits<double>::infinity();
-    return (1 + g) / (1 - g);
-}
-
-std::string swrText(double s)
-{
-    if (!(s <= 100))
-        return "> 100";
-    return fixed(s, 2);
-}
-
-std::string layoutName(FeedLayout layout)
-{
-    return layout == FeedLayout::FlaredEnds ? "flared ends" : "wide edges";
-}
 
 std::string touchstone(const SweepSource &source, const std::vector<NecPoint> &points)
 {

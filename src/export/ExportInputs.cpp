@@ -1,6 +1,6 @@
 #include "ExportInputs.h"
 
-#include "Contour.h"
+#include "DecimalText.h"
 
 QString numberText(nevik::Extended v)
 {

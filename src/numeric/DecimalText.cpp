@@ -143,4 +143,11 @@ std::string RowNumberText(double v, std::string_view separator)
     return text;
 }
 
+std::string ShortestText(double v)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
+}
+
 } // namespace nevik

@@ -22,4 +22,7 @@ std::string FixedText(Extended v, int decimals, char separator = '.');
 // "-INF". The separator may be any UTF-8 text.
 std::string RowNumberText(double v, std::string_view separator);
 
+// The shortest decimal text that reads back as v ("15", "7.1", "-0.5").
+std::string ShortestText(double v);
+
 } // namespace nevik

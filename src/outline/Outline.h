@@ -8,20 +8,14 @@
 // used that prefix.
 
 #include "Extended.h"
+#include "OutlinePoint.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <vector>
 
 namespace nevik {
-
-struct Point {
-    double x;
-    double y;
-    friend bool operator==(const Point &, const Point &) = default;
-};
 
 enum class StepKind : std::uint8_t { MoveTo, LineTo };
 
@@ -70,8 +64,6 @@ struct RowList {
     bool faulted() const { return bool(error); }
     void throwIfFaulted() const;
 };
-
-inline constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
 
 // Taper p(x) = (D/2) cos((x*90)/L degrees) while it lies strictly above the
 // chamfer h(x) = x - (L - R), sampled every 0.001 cm while Round(L) > x.

@@ -9,7 +9,7 @@
 // progress(double done), done running from 0 to 1, which is called every few
 // hundred samples or rows: where long work yields or is stopped.
 
-#include "Outline.h"
+#include "OutlinePoint.h"
 #include "TaperCosine.h"
 
 #include <algorithm>

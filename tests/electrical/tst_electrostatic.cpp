@@ -1,6 +1,7 @@
 #include "Electrostatic.h"
 #include "PanelPotential.h"
 #include "PanelRefinement.h"
+#include "PhysicalConstants.h"
 #include "SmallAntennaCircuit.h"
 
 #include <QtTest>

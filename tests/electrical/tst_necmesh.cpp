@@ -50,6 +50,26 @@ double panelArea(const Panel &p)
     return std::abs(a) / 2;
 }
 
+// The columns of a row that names an element: its Diameter, Length and gap
+// in cm, and its layout.
+void addElementColumns()
+{
+    QTest::addColumn<double>("D");
+    QTest::addColumn<double>("L");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<FeedLayout>("layout");
+}
+
+// The element the current row names.
+DipoleSpec fetchedElement()
+{
+    QFETCH(double, D);
+    QFETCH(double, L);
+    QFETCH(double, gap);
+    QFETCH(FeedLayout, layout);
+    return {D, L, gap, layout};
+}
+
 } // namespace
 
 class tst_NecMesh : public QObject {
@@ -76,10 +96,7 @@ private slots:
 
 void tst_NecMesh::gridFollowsTheContour_data()
 {
-    QTest::addColumn<double>("D");
-    QTest::addColumn<double>("L");
-    QTest::addColumn<double>("gap");
-    QTest::addColumn<FeedLayout>("layout");
+    addElementColumns();
     QTest::newRow("default element, wide edges") << 15.0 << 30.0 << 1.0 << FeedLayout::WideEdges;
     QTest::newRow("default element, flared ends") << 15.0 << 30.0 << 1.0 << FeedLayout::FlaredEnds;
     QTest::newRow("narrowest gap") << 15.0 << 30.0 << 0.1 << FeedLayout::WideEdges;
@@ -90,16 +107,12 @@ void tst_NecMesh::gridFollowsTheContour_data()
 
 void tst_NecMesh::gridFollowsTheContour()
 {
-    QFETCH(double, D);
-    QFETCH(double, L);
-    QFETCH(double, gap);
-    QFETCH(FeedLayout, layout);
-    const DipoleSpec spec{D, L, gap, layout};
+    const DipoleSpec spec = fetchedElement();
     const double top = defaultBand(spec, 7.1).stopMHz * 1e6;
     const double s = meshSpacing(spec, top);
     const Mesh m = makeDipoleMesh(spec, s, 0.3);
     const PlateOutline plate = plateOutline(spec);
-    const double g = gap / 100;
+    const double g = spec.gapCm / 100;
 
     // The feed: across the gap on the centre line, thin, the source in
     // its middle segment.
@@ -152,7 +165,7 @@ void tst_NecMesh::gridFollowsTheContour()
 
     // The meeting point of taper and chamfer, where the outline turns, is
     // a node on the edge.
-    const double xm = g / 2 + (layout == FeedLayout::WideEdges ? plate.meeting : plate.length - plate.meeting);
+    const double xm = g / 2 + (spec.layout == FeedLayout::WideEdges ? plate.meeting : plate.length - plate.meeting);
     QVERIFY(deg.count(node({xm, plate.topAt(plate.meeting), 0})));
     QVERIFY(deg.count(node({-xm, -plate.topAt(plate.meeting), 0})));
 
@@ -297,10 +310,7 @@ void tst_NecMesh::radiusFactorChangedInPlace()
 
 void tst_NecMesh::slenderGridKeepsTheKernelRule_data()
 {
-    QTest::addColumn<double>("D");
-    QTest::addColumn<double>("L");
-    QTest::addColumn<double>("gap");
-    QTest::addColumn<FeedLayout>("layout");
+    addElementColumns();
     QTest::newRow("D 10 x L 50, wide edges") << 10.0 << 50.0 << 1.0 << FeedLayout::WideEdges;
     QTest::newRow("D 10 x L 50, flared ends") << 10.0 << 50.0 << 1.0 << FeedLayout::FlaredEnds;
     QTest::newRow("D 10 x L 50, narrowest gap") << 10.0 << 50.0 << 0.1 << FeedLayout::WideEdges;
@@ -312,11 +322,7 @@ void tst_NecMesh::slenderGridKeepsTheKernelRule_data()
 // segment, at the thickest radius the calibration may choose.
 void tst_NecMesh::slenderGridKeepsTheKernelRule()
 {
-    QFETCH(double, D);
-    QFETCH(double, L);
-    QFETCH(double, gap);
-    QFETCH(FeedLayout, layout);
-    const DipoleSpec spec{D, L, gap, layout};
+    const DipoleSpec spec = fetchedElement();
     const double top = defaultBand(spec, 7.1).stopMHz * 1e6;
     const double s = meshSpacing(spec, top);
     const Mesh m = makeDipoleMesh(spec, s, MaxRadiusFactor, alongSpacing(s, top));

@@ -3,6 +3,7 @@
 #include "Mesh.h"
 #include "NecOutput.h"
 #include "NecSupport.h"
+#include "PhysicalConstants.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 // The sweep's files: Touchstone v1 and CSV as other programs read them, and
 // the SWR they and the window show.
 
+#include "Impedance.h"
 #include "Touchstone.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "AnalysisCharts.h"
 
-#include "Touchstone.h"
+#include "Impedance.h"
 
 #include <QChart>
 #include <QChartView>

@@ -3,7 +3,7 @@
 
 #include "AnalysisWindow.h"
 
-#include "Contour.h"
+#include "DecimalText.h"
 #include "FieldSpinBox.h"
 #include "TextFile.h"
 

@@ -4,7 +4,7 @@
 
 #include "AnalysisCharts.h"
 #include "FieldSpinBox.h"
-#include "Touchstone.h"
+#include "Dipole.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,6 +2,7 @@
 
 #include "AnalysisCharts.h"
 #include "Contour.h"
+#include "DecimalText.h"
 #include "DipoleSketch.h"
 #include "FieldSpinBox.h"
 #include "OmittedPoints.h"

@@ -1,7 +1,5 @@
 #include "DipoleSketch.h"
 
-#include "Touchstone.h"
-
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>

@@ -1,0 +1,27 @@
+#pragma once
+// The words of a line of a solver's or another program's output: the runs
+// between spaces, tabs and carriage returns, in order.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace electrical {
+
+inline std::vector<std::string_view> words(std::string_view line)
+{
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        if (i > start)
+            out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+} // namespace electrical
