@@ -1,7 +1,7 @@
 #include "FigureTexts.h"
 
 #include "Impedance.h"
-#include "NumberTexts.h"
+#include "FigureNumbers.h"
 #include "PhysicalConstants.h"
 
 #include <algorithm>

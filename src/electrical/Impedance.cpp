@@ -1,6 +1,6 @@
 #include "Impedance.h"
 
-#include "NumberTexts.h"
+#include "FigureNumbers.h"
 
 #include <cmath>
 #include <limits>

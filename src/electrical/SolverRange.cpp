@@ -1,6 +1,6 @@
 #include "SolverRange.h"
 
-#include "NumberTexts.h"
+#include "FigureNumbers.h"
 #include "PhysicalConstants.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "DecimalText.h"
 #include "Impedance.h"
-#include "NumberTexts.h"
+#include "FigureNumbers.h"
 #include "Words.h"
 
 #include <charconv>

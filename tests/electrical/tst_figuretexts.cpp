@@ -2,7 +2,7 @@
 // locale, SI prefixes, and the marks that say a figure is not to be trusted.
 
 #include "FigureTexts.h"
-#include "NumberTexts.h"
+#include "FigureNumbers.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "NumberTexts.h"
+#include "FigureNumbers.h"
 
 #include <algorithm>
 #include <charconv>
