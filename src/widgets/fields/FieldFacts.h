@@ -27,10 +27,11 @@ public:
     virtual QRect boxRect() const = 0;
 
 protected:
-    ~FieldFacts() = default;
+    virtual ~FieldFacts() = default;
 };
 
-// The numeric field `object` is, or null.
+// The numeric field `object` is, or null: also for a field whose own
+// destructor has run, while its widget parts are still being taken down.
 inline FieldFacts *AsField(QObject *object) { return dynamic_cast<FieldFacts *>(object); }
 
 } // namespace nevik

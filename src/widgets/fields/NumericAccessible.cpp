@@ -18,8 +18,13 @@
 namespace {
 
 // The field and its inner editor are editable exactly when the field is.
+// Every reading below allows for a field being destroyed, which is seen as
+// no field (null) by then: a client that asks without checking isValid()
+// is answered as for a plain widget.
 QAccessible::State withFieldEditability(QAccessible::State s, const nevik::FieldFacts *field)
 {
+    if (!field)
+        return s;
     s.readOnly = field->ReadOnly();
     s.editable = !s.readOnly;
     return s;
@@ -27,7 +32,10 @@ QAccessible::State withFieldEditability(QAccessible::State s, const nevik::Field
 
 // A number the text can hold without a fault; a number past any range reads
 // as the infinity the parser gives.
-double fieldNumber(const nevik::FieldFacts *field) { return double(nevik::ParseFieldNumber(field->text())); }
+QVariant fieldNumber(const nevik::FieldFacts *field)
+{
+    return field ? QVariant(double(nevik::ParseFieldNumber(field->text()))) : QVariant();
+}
 
 class TNumIO2Accessible : public nevik::ListedChildrenAccessible<QAccessibleWidget> {
 public:
@@ -39,6 +47,8 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const nevik::FieldFacts *field = this->field();
+        if (!field)
+            return QAccessibleWidget::text(t);
         if (t == QAccessible::Name)
             return nevik::SpokenText(field->LeftText(), field->text(), field->RightText());
         if (t == QAccessible::Value)
@@ -86,7 +96,7 @@ public:
         if (t == QAccessible::Value)
             return edit()->text();
         if (t == QAccessible::Description)
-            return nevik::FieldDescription(widget()->accessibleDescription(), field()->isWarning());
+            return nevik::FieldDescription(widget()->accessibleDescription(), field() && field()->isWarning());
         return QAccessibleWidget::text(t);
     }
 
@@ -172,10 +182,12 @@ public:
     // Value
     QVariant currentValue() const override { return fieldNumber(field()); }
     void setCurrentValue(const QVariant &) override {} // refused, see the class comment
-    QVariant maximumValue() const override { return field()->RangeHigh(); }
-    QVariant minimumValue() const override { return field()->RangeLow(); }
+    QVariant maximumValue() const override { return field() ? QVariant(field()->RangeHigh()) : QVariant(); }
+    QVariant minimumValue() const override { return field() ? QVariant(field()->RangeLow()) : QVariant(); }
     QVariant minimumStepSize() const override
     {
+        if (!field())
+            return {};
         double step = 1;
         for (int i = 0; i < field()->FixPointDecPlaces(); ++i)
             step /= 10;
@@ -290,7 +302,7 @@ private:
 QList<QAccessibleInterface *> TNumIO2Accessible::children() const
 {
     QList<QAccessibleInterface *> all;
-    if (!nevik::EditorBesideField(widget()))
+    if (field() && !nevik::EditorBesideField(widget()))
         all << QAccessible::queryAccessibleInterface(field()->editor());
     if (auto *announcer = announcerOf<FieldAnnouncer>(widget(), FieldAnnouncerName); announcer && announcer->notice())
         all << announcer->notice();
