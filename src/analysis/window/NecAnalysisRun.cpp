@@ -25,17 +25,18 @@ public:
             QObject::connect(&m_analysis, signal, &m_analysis, std::move(receive));
         };
         report(&NecAnalysis::gridReady, [&to](const electrical::SweepGrid &grid) { to.gridReady(grid); });
-        report(&NecAnalysis::enteredReady, [this, &to](const electrical::NecPoint &point) {
-            to.enteredReady(point);
-            // The first figure comes with the sweep's grid settled: its
-            // cells make the static problem.
-            solveStatics(to);
-        });
+        // Each report reaches the receiver first, and the static solve follows
+        // in a connection of its own: should the receiver end the run as it
+        // hears the report, Qt calls nothing more of the run.
+        report(&NecAnalysis::enteredReady, [&to](const electrical::NecPoint &point) { to.enteredReady(point); });
+        // The first figure comes with the sweep's grid settled: its cells
+        // make the static problem.
+        report(&NecAnalysis::enteredReady, [this, &to](const electrical::NecPoint &) { solveStatics(to); });
         report(&NecAnalysis::pointReady, [&to](const electrical::NecPoint &point) { to.pointReady(point); });
-        report(&NecAnalysis::pointOmitted, [this, &to](double mhz, const QString &reason) {
-            to.pointOmitted(mhz, reason);
-            // An entered frequency NEC-2 cannot solve keeps its static
-            // figures, which do not need it.
+        report(&NecAnalysis::pointOmitted, [&to](double mhz, const QString &reason) { to.pointOmitted(mhz, reason); });
+        // An entered frequency NEC-2 cannot solve keeps its static figures,
+        // which do not need it.
+        report(&NecAnalysis::pointOmitted, [this, &to](double mhz, const QString &) {
             if (mhz == m_request.frequencyMHz)
                 solveStatics(to);
         });
