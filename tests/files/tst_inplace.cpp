@@ -103,7 +103,7 @@ constexpr char helperTarget[] = "NEVIK_SAVECRASH_TARGET";
 
 // This program run again under strace: one plain save of `fresh` to the
 // target named in the environment.
-const bool helperMode = runAsSaveHelper(helperTarget, fresh);
+const bool helperMode = runAsSaveHelper(helperTarget, fresh, OtherFaults::Refuse);
 
 // Makes `path` in `dir` hold the old list under a second name too, `other`,
 // so that a save rewrites it in place, and makes `temp` an empty folder for

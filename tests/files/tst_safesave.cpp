@@ -22,7 +22,7 @@ const QByteArray fresh = "X-value(cm);Y-value(cm)\r\n0.0;7.5\r\n1.0;7.5\r\n";
 
 // This program run again as nobody: one save of `fresh` to the target named
 // in the environment (see SaveHelper.h).
-const bool helperMode = runAsSaveHelper(helperTarget, fresh);
+const bool helperMode = runAsSaveHelper(helperTarget, fresh, OtherFaults::Abort);
 
 QByteArray nameOf(const QString &path) { return QFile::encodeName(path); }
 

@@ -10,10 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+// What a fault other than a refused save does to the helper: count as a
+// refusal, or end it as a crash would, so that the test cannot take it for
+// a refusal.
+enum class OtherFaults { Refuse, Abort };
+
 // When the environment names a target under `variable`, this run is the
 // helper: it saves `bytes` to the target and ends the program, with 0, or
 // with 3 and the error's text on stdout. Otherwise returns false.
-inline bool runAsSaveHelper(const char *variable, const QByteArray &bytes)
+inline bool runAsSaveHelper(const char *variable, const QByteArray &bytes, OtherFaults others)
 {
     const QByteArray target = qgetenv(variable);
     if (target.isNull())
@@ -25,6 +30,8 @@ inline bool runAsSaveHelper(const char *variable, const QByteArray &bytes)
         std::fflush(stdout);
         std::_Exit(3);
     } catch (...) {
+        if (others == OtherFaults::Abort)
+            std::abort();
         std::_Exit(3);
     }
     std::_Exit(0);
