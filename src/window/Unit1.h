@@ -2,12 +2,13 @@
 // TfrmMain, the designer's only window.
 //
 // The window holds no state of its own: every number lives in a control and
-// is read back from it at every use. The outline model (src/outline) does all
-// arithmetic; the widgets (src/widgets) know nothing of antennas; the window
-// ties them together, one handler per control event. Every handler runs
-// guarded (HandlerGuard, src/ground, as the analysis window's do): a fault
-// ends that handler, leaves what it did before in place and is shown in the
-// error box; and no handler starts inside a long command.
+// is read back from it at every use. The outline model (src/outline, on the
+// arithmetic of src/numeric) does all arithmetic; the widgets (src/widgets)
+// know nothing of antennas; the window ties them together, one handler per
+// control event. Every handler runs guarded (HandlerGuard, src/ground, as
+// the analysis window's do): a fault ends that handler, leaves what it did
+// before in place and is shown in the error box; and no handler starts
+// inside a long command.
 //
 //   nioDia / nioLen / nioFrekvens --OnChange--> ratio, chart scales and height
 //   btnDraw ---> StreamOutlinePath ---> rc (TRChart) ---> length and percentage
@@ -17,7 +18,7 @@
 // the only places the outline is held.
 //   rc's context menu (ChartMenu.cpp) ---> save dialog ---> Contour ---> src/export ---> TextFile
 //   (the contour and the file are made after the dialog, as long work)
-//                                     \--> AnalysisWindow (src/analysis), non-modal
+//                                     \--> AnalysisWindow (src/analysis/window), non-modal
 
 #include "AnalysisRun.h"
 #include "HandlerGuard.h"

@@ -11,9 +11,10 @@
 //       the reported deck --> writeFileBytes (atomic)
 //
 // The window holds the sweep's points as they come, sorted by frequency;
-// the solver's arithmetic and the files' texts are in src/electrical. What
-// reacts to the user runs guarded, as the main window's handlers do
-// (HandlerGuard): a fault is shown in the error box.
+// the model's arithmetic and the files' texts are in src/electrical, the
+// solvers' processes in src/analysis/solver. What reacts to the user runs
+// guarded, as the main window's handlers do (HandlerGuard): a fault is
+// shown in the error box.
 
 #include "AnalysisRun.h"
 #include "FieldSpinBox.h"
