@@ -29,7 +29,6 @@ public:
     ~SolverProcess() override;
 
     qint64 processId() const { return m_pid; }
-    bool hasEnded() const { return m_reaped; }
 
     // Ends the whole group at once; ended() follows from the event loop.
     void kill();

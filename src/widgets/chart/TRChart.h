@@ -51,7 +51,6 @@ class TRChartScale {
 public:
     double RangeLow() const { return m_range.low; }
     double RangeHigh() const { return m_range.high; }
-    double MinRange() const { return m_minRange; }
 
     void setRangeLow(double v);
     void setRangeHigh(double v);

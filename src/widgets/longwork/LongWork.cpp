@@ -192,8 +192,3 @@ bool LongWork::eventFilter(QObject *watched, QEvent *event)
     }
     return true;
 }
-
-QProgressDialog *LongWork::dialog() const
-{
-    return m_dialog;
-}

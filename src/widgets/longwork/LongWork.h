@@ -67,8 +67,6 @@ public:
     // Whether a long command is under way anywhere in the program.
     static bool running() { return s_live > 0; }
 
-    QProgressDialog *dialog() const;
-
     // Test seam: how long work runs unseen, and how long a slice is.
     static void setTimings(std::chrono::milliseconds showAfter, std::chrono::milliseconds slice);
 
