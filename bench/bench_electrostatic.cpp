@@ -23,12 +23,12 @@ using Clock = std::chrono::steady_clock;
 
 std::vector<electrical::Panel> defaultPanels(electrical::FeedLayout layout)
 {
-    electrical::DipoleSpec spec;
-    spec.layout = layout;
+    electrical::DipoleShape shape;
+    shape.layout = layout;
     // The spacing the analysis takes for the default band at 7.1 MHz.
-    const electrical::Band band = electrical::defaultBand(spec, 7.1);
-    const double spacing = electrical::meshSpacing(spec, std::max(band.stopMHz, 7.1) * 1e6);
-    return electrical::platePanels(electrical::makeDipoleMesh(spec, spacing, 0.3));
+    const electrical::Band band = electrical::defaultBand(shape, 7.1);
+    const double spacing = electrical::meshSpacing(shape, std::max(band.stopMHz, 7.1) * 1e6);
+    return electrical::platePanels(electrical::makeDipoleMesh(shape, spacing, 0.3));
 }
 
 // The textbook elimination: row swaps to the largest pivot, then back

@@ -23,9 +23,9 @@ namespace {
 
 constexpr double EnteredMHz = 7.1;
 
-DipoleSpec spec(const benchmark::State &state)
+DipoleShape shape(const benchmark::State &state)
 {
-    DipoleSpec s;
+    DipoleShape s;
     s.layout = state.range(0) ? FeedLayout::FlaredEnds : FeedLayout::WideEdges;
     return s;
 }
@@ -33,7 +33,7 @@ DipoleSpec spec(const benchmark::State &state)
 // Seconds from the start until `stage` says the analysis has got far
 // enough; the rest of the analysis is cancelled.
 template <class Connect>
-double timeUntil(const DipoleSpec &s, Connect connectStage, benchmark::State &state)
+double timeUntil(const DipoleShape &s, Connect connectStage, benchmark::State &state)
 {
     NecAnalysis a;
     QEventLoop loop;
@@ -55,7 +55,7 @@ void BM_ParallelFirstFigure(benchmark::State &state)
 {
     for (auto _ : state)
         state.SetIterationTime(timeUntil(
-            spec(state),
+            shape(state),
             [](NecAnalysis &a, QEventLoop &loop) { QObject::connect(&a, &NecAnalysis::enteredReady, &loop, &QEventLoop::quit); },
             state));
 }
@@ -64,10 +64,10 @@ void BM_ParallelWholeSweep(benchmark::State &state)
 {
     for (auto _ : state)
         state.SetIterationTime(timeUntil(
-            spec(state),
+            shape(state),
             [](NecAnalysis &a, QEventLoop &loop) {
                 QObject::connect(&a, &NecAnalysis::pointReady, &loop, [&a, &loop] {
-                    if (a.points().size() == std::size_t(defaultBand(DipoleSpec{}, EnteredMHz).points))
+                    if (a.points().size() == std::size_t(defaultBand(DipoleShape{}, EnteredMHz).points))
                         loop.quit();
                 });
             },
@@ -78,7 +78,7 @@ void BM_ParallelWholeSweep(benchmark::State &state)
 // one nec2c process.
 void BM_OneProcessWholeSweep(benchmark::State &state)
 {
-    const DipoleSpec s = spec(state);
+    const DipoleShape s = shape(state);
     NecAnalysis a;
     QEventLoop loop;
     QObject::connect(&a, &NecAnalysis::resonance, &loop, &QEventLoop::quit);
@@ -107,7 +107,7 @@ void BM_OneProcessWholeSweep(benchmark::State &state)
 // Eight solvers that run for a while, on the deck of a few frequencies.
 std::string slowDeck(std::vector<double> &mhz)
 {
-    const DipoleSpec s;
+    const DipoleShape s;
     mhz = {5, 6, 7, 8, 9, 10, 11, 12};
     return necDeck(makeDipoleMesh(s, meshSpacing(s, 300e6), 0.4), mhz, true);
 }

@@ -7,9 +7,9 @@
 
 namespace electrical {
 
-Band defaultBand(const DipoleSpec &spec, double frequencyMHz)
+Band defaultBand(const DipoleShape &shape, double frequencyMHz)
 {
-    const double spanM = (2 * spec.lengthCm + spec.gapCm) / 100;
+    const double spanM = (2 * shape.lengthCm + shape.gapCm) / 100;
     const double halfWaveMHz = SpeedOfLight / (2 * spanM) / 1e6;
     return {std::min(1.0, frequencyMHz / 2), 1.5 * halfWaveMHz, 100};
 }

@@ -19,7 +19,7 @@ struct Band {
 // From the lower of 1 MHz and f/2 up to 1.5 times the frequency at which
 // 2L + g is half a wavelength, about 100 points: it holds the entered
 // frequency and the first resonance.
-Band defaultBand(const DipoleSpec &spec, double frequencyMHz);
+Band defaultBand(const DipoleShape &shape, double frequencyMHz);
 
 // The band's frequencies, evenly spaced on a logarithmic axis.
 std::vector<double> bandFrequencies(const Band &band);

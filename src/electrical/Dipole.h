@@ -16,7 +16,7 @@ std::string layoutName(FeedLayout layout);
 inline constexpr double MinGapCm = 0.1;
 inline constexpr double MaxGapCm = 10.0;
 
-struct DipoleSpec {
+struct DipoleShape {
     double diameterCm = 15;
     double lengthCm = 30;
     double gapCm = 1.0;

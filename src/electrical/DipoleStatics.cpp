@@ -5,15 +5,15 @@
 
 namespace electrical {
 
-bool electricallySmall(const DipoleSpec &spec, double frequencyMHz)
+bool electricallySmall(const DipoleShape &shape, double frequencyMHz)
 {
-    const double spanM = (2 * spec.lengthCm + spec.gapCm) / 100;
+    const double spanM = (2 * shape.lengthCm + shape.gapCm) / 100;
     return spanM < SmallBelowWavelengths * SpeedOfLight / (frequencyMHz * 1e6);
 }
 
-std::optional<SmallAntennaFigures> staticFigures(const DipoleSpec &spec, const Mesh &mesh, double frequencyMHz)
+std::optional<SmallAntennaFigures> staticFigures(const DipoleShape &shape, const Mesh &mesh, double frequencyMHz)
 {
-    if (!electricallySmall(spec, frequencyMHz))
+    if (!electricallySmall(shape, frequencyMHz))
         return std::nullopt;
     const double frequencyHz = frequencyMHz * 1e6;
     const StaticResult statics = dipoleStatics(platePanels(mesh));

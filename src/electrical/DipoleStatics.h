@@ -15,10 +15,10 @@ namespace electrical {
 inline constexpr double SmallBelowWavelengths = 0.1;
 
 // Whether 2L + g lies below that share of the wavelength at the frequency.
-bool electricallySmall(const DipoleSpec &spec, double frequencyMHz);
+bool electricallySmall(const DipoleShape &shape, double frequencyMHz);
 
 // Nothing where the antenna is not small at the frequency. Throws
 // std::invalid_argument for a grid without cells.
-std::optional<SmallAntennaFigures> staticFigures(const DipoleSpec &spec, const Mesh &mesh, double frequencyMHz);
+std::optional<SmallAntennaFigures> staticFigures(const DipoleShape &shape, const Mesh &mesh, double frequencyMHz);
 
 } // namespace electrical

@@ -41,11 +41,11 @@ struct Level {
     enum class Cause { Wavelength, Diameter, Length } cause;
 };
 
-Level level(const DipoleSpec &spec, double topMHz, double coarsening)
+Level level(const DipoleShape &shape, double topMHz, double coarsening)
 {
     const double share = std::max(CoarsestWavelengthShare, UsualWavelengthShare / coarsening);
     const double byWave = wavelength(topMHz) / share;
-    const double byD = coarsening * spec.diameterCm / 100 / 8, byL = coarsening * spec.lengthCm / 100 / 16;
+    const double byD = coarsening * shape.diameterCm / 100 / 8, byL = coarsening * shape.lengthCm / 100 / 16;
     Level l{std::min({byWave, byD, byL}), 0, Level::Cause::Wavelength};
     if (l.spacing == byD)
         l.cause = Level::Cause::Diameter;
@@ -77,9 +77,9 @@ double gradedSteps(double length, double first, double step)
 
 // The element's half-width at x (metres), from the outline's definition:
 // the quarter-cosine taper until the 45-degree chamfer rises above it.
-double halfWidth(const DipoleSpec &spec, double x)
+double halfWidth(const DipoleShape &shape, double x)
 {
-    const double R = spec.diameterCm / 200, L = spec.lengthCm / 100;
+    const double R = shape.diameterCm / 200, L = shape.lengthCm / 100;
     return std::max({R * std::cos(std::numbers::pi * x / (2 * L)), x - (L - R), 0.0});
 }
 
@@ -111,28 +111,28 @@ double largestFitting(double lo, double hi, Fits fits)
     return lo;
 }
 
-std::string refusalText(const std::string &cause, const DipoleSpec &spec, double enteredMHz, double stopMHz)
+std::string refusalText(const std::string &cause, const DipoleShape &shape, double enteredMHz, double stopMHz)
 {
     // What would fit, changing one input at a time, on the coarsest grid.
     const double topMHz = std::max(enteredMHz, stopMHz);
     const double coarsest = Coarsening[std::size(Coarsening) - 1];
-    auto fits = [&](DipoleSpec s, double mhz) {
+    auto fits = [&](DipoleShape s, double mhz) {
         const Level l = level(s, mhz, coarsest);
         return estimatedSegments(s, l.spacing, l.along) <= AdviceShare * MaxSweepSegments;
     };
     constexpr double AnyBand = 1e-3; // MHz: a wavelength that sets nothing
     std::string help;
-    if (!fits(spec, AnyBand)) {
+    if (!fits(shape, AnyBand)) {
         // The shape alone is too big whatever the band; an element twice
         // as long as wide, as the default, fits at any size.
-        const bool slender = spec.lengthCm > spec.diameterCm;
+        const bool slender = shape.lengthCm > shape.diameterCm;
         const auto changed = [&](double v) {
-            DipoleSpec s = spec;
+            DipoleShape s = shape;
             (slender ? s.lengthCm : s.diameterCm) = v;
             return s;
         };
-        const double from = slender ? 2 * spec.diameterCm : spec.lengthCm / 2;
-        const double to = slender ? spec.lengthCm : spec.diameterCm;
+        const double from = slender ? 2 * shape.diameterCm : shape.lengthCm / 2;
+        const double to = slender ? shape.lengthCm : shape.diameterCm;
         if (fits(changed(from), AnyBand)) {
             const double v = largestFitting(from, to, [&](double v) { return fits(changed(v), AnyBand); });
             help = slender ? " No sound grid that size holds an element this slender: a Length up to "
@@ -143,7 +143,7 @@ std::string refusalText(const std::string &cause, const DipoleSpec &spec, double
             help = " No sound grid that size holds this element.";
         }
     } else {
-        const double f = largestFitting(AnyBand, topMHz, [&](double mhz) { return fits(spec, mhz); });
+        const double f = largestFitting(AnyBand, topMHz, [&](double mhz) { return fits(shape, mhz); });
         const std::string what = enteredMHz < stopMHz ? "the band's stop"
                                  : stopMHz > f          ? "the Frequency and the band's stop"
                                                         : "the Frequency";
@@ -157,12 +157,12 @@ std::string refusalText(const std::string &cause, const DipoleSpec &spec, double
 
 } // namespace
 
-int estimatedSegments(const DipoleSpec &spec, double spacing, double along)
+int estimatedSegments(const DipoleShape &shape, double spacing, double along)
 {
     if (!(spacing > 0) || !(along > 0))
         return 0;
-    const double R = spec.diameterCm / 200, L = spec.lengthCm / 100;
-    const FeedCut cut = feedCut(spec.gapCm / 100, spacing);
+    const double R = shape.diameterCm / 200, L = shape.lengthCm / 100;
+    const FeedCut cut = feedCut(shape.gapCm / 100, spacing);
     // Rows across: graded from the feed's first cell, as the builder lays
     // them; stations along likewise. Each station joins about as many rows
     // as fit under the edge there, each a wire across and a wire along.
@@ -175,19 +175,19 @@ int estimatedSegments(const DipoleSpec &spec, double spacing, double along)
     constexpr int Samples = 256;
     double mean = 0;
     for (int i = 0; i < Samples; ++i)
-        mean += halfWidth(spec, (i + 0.5) * L / Samples) / Samples;
+        mean += halfWidth(shape, (i + 0.5) * L / Samples) / Samples;
     const double share = R > 0 ? std::clamp(mean / R, 0.0, 1.0) : 0;
     // Two elements, two sides, across and along wires, plus the edge.
     const double segments = 2 * 2 * (stations + 1) * (2 * rows * share + 1) + cut.segments;
     return segments >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(segments);
 }
 
-GridPlan planGrid(const DipoleSpec &spec, double enteredMHz, double stopMHz)
+GridPlan planGrid(const DipoleShape &shape, double enteredMHz, double stopMHz)
 {
     const double topMHz = std::max(enteredMHz, stopMHz);
     GridPlan plan;
-    const Level usual = level(spec, topMHz, 1);
-    const int usualCount = estimatedSegments(spec, usual.spacing, usual.along);
+    const Level usual = level(shape, topMHz, 1);
+    const int usualCount = estimatedSegments(shape, usual.spacing, usual.along);
     if (usualCount <= EstimateSlack * MaxSweepSegments)
         plan.levels.push_back({usual.spacing, usual.along, usualCount, false});
 
@@ -200,14 +200,14 @@ GridPlan planGrid(const DipoleSpec &spec, double enteredMHz, double stopMHz)
                      + number(usual.spacing * 100) + cm + " apart over the element";
         break;
     case Level::Cause::Diameter:
-        plan.cause = "Diameter " + number(spec.diameterCm, 6) + " cm against Length " + number(spec.lengthCm, 6)
+        plan.cause = "Diameter " + number(shape.diameterCm, 6) + " cm against Length " + number(shape.lengthCm, 6)
                      + " cm needs rows " + number(usual.spacing * 100) + cm + " apart (eight across) along "
-                     + number(spec.lengthCm, 6) + cm;
+                     + number(shape.lengthCm, 6) + cm;
         break;
     case Level::Cause::Length:
-        plan.cause = "Length " + number(spec.lengthCm, 6) + " cm against Diameter " + number(spec.diameterCm, 6)
+        plan.cause = "Length " + number(shape.lengthCm, 6) + " cm against Diameter " + number(shape.diameterCm, 6)
                      + " cm needs stations " + number(usual.spacing * 100) + cm + " apart (sixteen along) across "
-                     + number(spec.diameterCm, 6) + cm;
+                     + number(shape.diameterCm, 6) + cm;
         break;
     }
     plan.cause += ": about " + thousands(usualCount) + " segments, and beyond " + thousands(MaxSweepSegments)
@@ -215,12 +215,12 @@ GridPlan planGrid(const DipoleSpec &spec, double enteredMHz, double stopMHz)
                     "frequency.";
 
     for (double c : Coarsening) {
-        const Level l = level(spec, topMHz, c);
-        const int n = estimatedSegments(spec, l.spacing, l.along);
+        const Level l = level(shape, topMHz, c);
+        const int n = estimatedSegments(shape, l.spacing, l.along);
         if (n <= EstimateSlack * MaxSweepSegments)
             plan.levels.push_back({l.spacing, l.along, n, true});
     }
-    plan.refusal = refusalText(plan.cause, spec, enteredMHz, stopMHz);
+    plan.refusal = refusalText(plan.cause, shape, enteredMHz, stopMHz);
     return plan;
 }
 

@@ -44,10 +44,10 @@ struct GridPlan {
 
 // The grid for the band whose highest frequency is the larger of
 // enteredMHz and stopMHz.
-GridPlan planGrid(const DipoleSpec &spec, double enteredMHz, double stopMHz);
+GridPlan planGrid(const DipoleShape &shape, double enteredMHz, double stopMHz);
 
 // The segments makeDipoleMesh gives at these spacings, estimated from the
 // outline's shape and area without building anything.
-int estimatedSegments(const DipoleSpec &spec, double spacing, double alongSpacing);
+int estimatedSegments(const DipoleShape &shape, double spacing, double alongSpacing);
 
 } // namespace electrical

@@ -205,19 +205,19 @@ FeedCut feedCut(double gapM, double spacing)
     return c;
 }
 
-Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor)
+Mesh makeDipoleMesh(const DipoleShape &shape, double spacing, double radiusFactor)
 {
-    return makeDipoleMesh(spec, spacing, radiusFactor, spacing * AlongStretch);
+    return makeDipoleMesh(shape, spacing, radiusFactor, spacing * AlongStretch);
 }
 
-Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor, double alongSpacing)
+Mesh makeDipoleMesh(const DipoleShape &shape, double spacing, double radiusFactor, double alongSpacing)
 {
-    if (!(spec.gapCm >= MinGapCm && spec.gapCm <= MaxGapCm))
+    if (!(shape.gapCm >= MinGapCm && shape.gapCm <= MaxGapCm))
         throw std::invalid_argument("the feed gap lies outside 0.1 to 10 cm");
     if (!(spacing > 0) || !(alongSpacing > 0) || !(radiusFactor > 0))
         throw std::invalid_argument("the grid needs a spacing and a radius");
-    const PlateOutline plate = plateOutline(spec);
-    const double gap = spec.gapCm / 100;
+    const PlateOutline plate = plateOutline(shape);
+    const double gap = shape.gapCm / 100;
 
     Builder b{{}, radiusFactor};
     b.mesh.spacing = spacing;
@@ -230,7 +230,7 @@ Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor,
     b.mesh.feedTag = 1;
     b.mesh.feedSegment = (cut.segments + 1) / 2;
     const double first = cut.firstCell;
-    const bool feedAtZero = spec.layout == FeedLayout::WideEdges;
+    const bool feedAtZero = shape.layout == FeedLayout::WideEdges;
     const auto u = elementStations(plate, feedAtZero, first, spacing, alongSpacing);
     const double R = *std::max_element(plate.top.begin(), plate.top.end());
     auto rows = gradedStations(R, first, spacing);
@@ -271,14 +271,14 @@ Mesh withRadiusFactor(Mesh mesh, double fromFactor, double toFactor)
     return mesh;
 }
 
-double meshSpacing(const DipoleSpec &spec, double topFrequencyHz)
+double meshSpacing(const DipoleShape &shape, double topFrequencyHz)
 {
     const double lambda = SpeedOfLight / topFrequencyHz;
     // Eight cells across the widest part, and no coarser than sixteen along
     // the element (twelve once stretched): with six across and twelve square
     // ones along, the resonance still moved by 3 % on a grid with twice the
     // cells.
-    return std::min({lambda / 20, spec.diameterCm / 100 / 8, spec.lengthCm / 100 / 16});
+    return std::min({lambda / 20, shape.diameterCm / 100 / 8, shape.lengthCm / 100 / 16});
 }
 
 double alongSpacing(double spacing, double topFrequencyHz)

@@ -5,6 +5,7 @@
 #include "Dipole.h"
 #include "Geometry.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,12 @@ inline constexpr double AlongStretch = 4.0 / 3;
 // radius radiusFactor * spacing / (2 pi) (the equal-area radius scaled),
 // thinner where the cells shrink towards the feed. Throws
 // std::invalid_argument for an element or gap out of range.
-Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor, double alongSpacing);
+Mesh makeDipoleMesh(const DipoleShape &shape, double spacing, double radiusFactor, double alongSpacing);
 // The same with the stations AlongStretch times the spacing apart.
-Mesh makeDipoleMesh(const DipoleSpec &spec, double spacing, double radiusFactor);
+Mesh makeDipoleMesh(const DipoleShape &shape, double spacing, double radiusFactor);
+
+// What builds a dipole's grid, makeDipoleMesh unless a test stands in.
+using MeshBuilder = std::function<Mesh(const DipoleShape &, double spacing, double radiusFactor, double alongSpacing)>;
 
 // The same grid with the grid wires' radius factor changed from `fromFactor`
 // to `toFactor`, the feed kept as it is: what makeDipoleMesh would give,
@@ -69,7 +73,7 @@ Mesh withRadiusFactor(Mesh mesh, double fromFactor, double toFactor);
 // The nominal spacing for a band that ends at topFrequencyHz: no coarser
 // than a twentieth of the wavelength there, and fine enough for the plate's
 // shape.
-double meshSpacing(const DipoleSpec &spec, double topFrequencyHz);
+double meshSpacing(const DipoleShape &shape, double topFrequencyHz);
 
 // The spacing between the stations for a band that ends at
 // topFrequencyHz: stretched, but never beyond a twentieth of the wavelength.

@@ -19,17 +19,17 @@ double PlateOutline::topAt(double at) const
     return top[lo] + t * (top[hi] - top[lo]);
 }
 
-PlateOutline plateOutline(const DipoleSpec &spec)
+PlateOutline plateOutline(const DipoleShape &shape)
 {
-    const auto contour = nevik::ThinnedContour(spec.diameterCm, spec.lengthCm);
+    const auto contour = nevik::ThinnedContour(shape.diameterCm, shape.lengthCm);
     // The contour is symmetric: its first half runs from (0, R) over the
     // upper run to (L, R); the point before (L, R) ends the run, where the
     // taper meets the chamfer.
     const std::size_t half = contour.size() / 2;
-    if (half < 2 || contour[half - 1].x != spec.lengthCm || contour[half - 1].y <= 0)
+    if (half < 2 || contour[half - 1].x != shape.lengthCm || contour[half - 1].y <= 0)
         throw std::invalid_argument("the element's contour has no upper run");
     PlateOutline p;
-    p.length = spec.lengthCm / 100;
+    p.length = shape.lengthCm / 100;
     for (std::size_t i = 0; i < half; ++i) {
         const double xi = contour[i].x / 100;
         if (!p.x.empty() && xi <= p.x.back()) {

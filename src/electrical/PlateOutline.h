@@ -19,6 +19,6 @@ struct PlateOutline {
 
 // From the closed contour the exports cut along. Throws the contour's
 // refusals (nevik::NoContour) and faults.
-PlateOutline plateOutline(const DipoleSpec &spec);
+PlateOutline plateOutline(const DipoleShape &shape);
 
 } // namespace electrical

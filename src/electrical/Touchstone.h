@@ -16,7 +16,7 @@ namespace electrical {
 
 // What the files say about where the figures came from.
 struct SweepSource {
-    DipoleSpec dipole;
+    DipoleShape dipole;
     double referenceOhms = 50;
     std::string program; // the solver, for example "nec2c 1.3"
 };

@@ -44,9 +44,9 @@ void tst_LostSolvers::aSolverKilledInTheSweepIsRunAgain()
                 }
         });
     });
-    const DipoleSpec spec;
+    const DipoleShape shape;
     a.setProcessLimit(2);
-    a.start(spec, 7.1, {5, 10, 5});
+    a.start(shape, 7.1, {5, 10, 5});
     QVERIFY2(finished.wait(120000) || !failed.isEmpty(), "no end within the time");
     QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
     QCOMPARE(int(killed.size()), 1);
@@ -64,8 +64,8 @@ void tst_LostSolvers::aSolverLostTwiceLeavesItsFrequencyOut()
     a.setProgram(script(dir, "if grep -q '^FR 0 1 0 0 10 ' \"$2\"; then kill -9 $$; fi\nexec nec2c \"$@\""));
     QSignalSpy points(&a, &NecAnalysis::pointReady), finished(&a, &NecAnalysis::finished),
         failed(&a, &NecAnalysis::failed), omitted(&a, &NecAnalysis::pointOmitted), progress(&a, &NecAnalysis::progress);
-    const DipoleSpec spec;
-    a.start(spec, 7.1, {5, 10, 3});
+    const DipoleShape shape;
+    a.start(shape, 7.1, {5, 10, 3});
     QVERIFY2(finished.wait(120000) || !failed.isEmpty(), "no end within the time");
     QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
     QCOMPARE(omitted.size(), 1);
@@ -91,8 +91,8 @@ void tst_LostSolvers::aHungSolverEndsTheAnalysisWithItsReason()
                                      + "'\nsleep 300"));
     a.setSolverPatience(1.0 / NecRunner::hangSeconds(477, 1));
     QSignalSpy failed(&a, &NecAnalysis::failed), finished(&a, &NecAnalysis::finished);
-    const DipoleSpec spec;
-    a.start(spec, 7.1, defaultBand(spec, 7.1));
+    const DipoleShape shape;
+    a.start(shape, 7.1, defaultBand(shape, 7.1));
     QVERIFY(failed.wait(30000));
     const QString message = failed.first().first().toString();
     QVERIFY2(message.contains(QLatin1String("gave no answer for 7.1 MHz")), qPrintable(message));

@@ -38,8 +38,8 @@ const bool helperMode = [] {
     QCoreApplication app(argc, argv);
     NecRunner runner;
     runner.setLimit(2);
-    DipoleSpec spec;
-    const Mesh mesh = makeDipoleMesh(spec, meshSpacing(spec, 300e6), 0.4);
+    DipoleShape shape;
+    const Mesh mesh = makeDipoleMesh(shape, meshSpacing(shape, 300e6), 0.4);
     std::vector<double> slow;
     for (int f = 5; f < 45; ++f)
         slow.push_back(f);
@@ -102,12 +102,12 @@ void tst_NecAnalysis::defaultElement_data()
 void tst_NecAnalysis::defaultElement()
 {
     QFETCH(FeedLayout, layout);
-    const DipoleSpec spec{15, 30, 1, layout};
+    const DipoleShape shape{15, 30, 1, layout};
     NecAnalysis a;
     QSignalSpy entered(&a, &NecAnalysis::enteredReady), points(&a, &NecAnalysis::pointReady),
         resonance(&a, &NecAnalysis::resonance), convergence(&a, &NecAnalysis::convergence),
         progress(&a, &NecAnalysis::progress), finished(&a, &NecAnalysis::finished), failed(&a, &NecAnalysis::failed);
-    a.start(spec, 7.1, defaultBand(spec, 7.1));
+    a.start(shape, 7.1, defaultBand(shape, 7.1));
     QVERIFY(a.isRunning());
     QVERIFY2(finished.wait(170000) || !failed.isEmpty(), "no end within the time");
     QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
@@ -189,8 +189,8 @@ void tst_NecAnalysis::failsClearly()
     a.setProgram(script.isEmpty() ? dir.filePath(QStringLiteral("nec2c")) : solversupport::script(dir, script));
     QSignalSpy failed(&a, &NecAnalysis::failed), finished(&a, &NecAnalysis::finished),
         entered(&a, &NecAnalysis::enteredReady);
-    const DipoleSpec spec;
-    a.start(spec, 7.1, defaultBand(spec, 7.1));
+    const DipoleShape shape;
+    a.start(shape, 7.1, defaultBand(shape, 7.1));
     QVERIFY(failed.wait(20000));
     QCOMPARE(failed.size(), 1);
     const QString message = failed.first().first().toString();
@@ -207,8 +207,8 @@ void tst_NecAnalysis::cancelStopsEverything()
     NecAnalysis a;
     QSignalSpy any(&a, &NecAnalysis::progress), points(&a, &NecAnalysis::pointReady),
         finished(&a, &NecAnalysis::finished), failed(&a, &NecAnalysis::failed);
-    const DipoleSpec spec;
-    a.start(spec, 7.1, defaultBand(spec, 7.1));
+    const DipoleShape shape;
+    a.start(shape, 7.1, defaultBand(shape, 7.1));
     const int before = int(any.size());
     a.cancel();
     QVERIFY(!a.isRunning());
@@ -219,7 +219,7 @@ void tst_NecAnalysis::cancelStopsEverything()
     QVERIFY(failed.isEmpty());
 
     // A new start after a cancel runs as a first one does.
-    a.start(spec, 7.1, {5, 10, 3});
+    a.start(shape, 7.1, {5, 10, 3});
     QVERIFY(finished.wait(120000));
     QCOMPARE(points.size(), 3);
 }
@@ -239,7 +239,7 @@ void tst_NecAnalysis::refusesWhatItCannotSolve()
     QFETCH(QString, complaint);
     NecAnalysis a;
     QSignalSpy failed(&a, &NecAnalysis::failed), progress(&a, &NecAnalysis::progress);
-    a.start(DipoleSpec{}, 7.1, band);
+    a.start(DipoleShape{}, 7.1, band);
     QCOMPARE(failed.size(), 1);
     QVERIFY2(failed.first().first().toString().contains(complaint), qPrintable(failed.first().first().toString()));
     QVERIFY(!a.isRunning());
@@ -260,8 +260,8 @@ void tst_NecAnalysis::withdrawnJobsNeverAnswer()
     NecRunner runner;
     runner.setLimit(1);
     QSignalSpy failed(&runner, &NecRunner::failed);
-    DipoleSpec spec;
-    const Mesh mesh = makeDipoleMesh(spec, meshSpacing(spec, 300e6), 0.4);
+    DipoleShape shape;
+    const Mesh mesh = makeDipoleMesh(shape, meshSpacing(shape, 300e6), 0.4);
     // Long enough that it is still running when withdrawn.
     const std::vector<double> slow{5, 6, 7, 8, 9, 10, 11, 12}, quick{7.1};
     std::vector<int> answered;
@@ -291,8 +291,8 @@ void tst_NecAnalysis::solversStandStillWhileAPersonWorks()
     NecRunner runner;
     runner.setLimit(2);
     QSignalSpy failed(&runner, &NecRunner::failed);
-    DipoleSpec spec;
-    const Mesh mesh = makeDipoleMesh(spec, meshSpacing(spec, 300e6), 0.4);
+    DipoleShape shape;
+    const Mesh mesh = makeDipoleMesh(shape, meshSpacing(shape, 300e6), 0.4);
     const std::vector<double> slow{5, 6, 7, 8, 9, 10, 11, 12};
     int answered = 0;
     for (int i = 0; i < 3; ++i)
@@ -365,7 +365,7 @@ void tst_NecAnalysis::hugeBandRefusedBeforeAnyGrid()
     NecAnalysis a;
     QSignalSpy failed(&a, &NecAnalysis::failed);
     const double before = peakMemoryMB();
-    a.start(DipoleSpec{}, 7.1, Band{0.001, 100000, 100});
+    a.start(DipoleShape{}, 7.1, Band{0.001, 100000, 100});
     QCOMPARE(failed.size(), 1);
     const QString message = failed.first().first().toString();
     QVERIFY2(message.contains(QStringLiteral("the band's stop, 100000 MHz")), qPrintable(message));
@@ -380,15 +380,15 @@ void tst_NecAnalysis::gridBuiltOffTheCallersThread()
     NecAnalysis a;
     QSemaphore entered, release;
     std::atomic<QThread *> builtOn{nullptr};
-    a.setMeshBuilder([&](const DipoleSpec &spec, double spacing, double factor, double along) {
+    a.setMeshBuilder([&](const DipoleShape &shape, double spacing, double factor, double along) {
         builtOn = QThread::currentThread();
         entered.release();
         release.acquire();
-        return makeDipoleMesh(spec, spacing, factor, along);
+        return makeDipoleMesh(shape, spacing, factor, along);
     });
     QSignalSpy failed(&a, &NecAnalysis::failed), progress(&a, &NecAnalysis::progress);
-    const DipoleSpec spec;
-    a.start(spec, 7.1, defaultBand(spec, 7.1));
+    const DipoleShape shape;
+    a.start(shape, 7.1, defaultBand(shape, 7.1));
     QVERIFY(a.isRunning());
     QVERIFY(failed.isEmpty());
     QCOMPARE(progress.size(), 1);

@@ -12,7 +12,7 @@
 using namespace electrical;
 
 Q_DECLARE_METATYPE(electrical::Band)
-Q_DECLARE_METATYPE(electrical::DipoleSpec)
+Q_DECLARE_METATYPE(electrical::DipoleShape)
 
 namespace {
 double capacitancePF(const NecPoint &p) { return -1e12 / (2 * M_PI * p.frequencyMHz * 1e6 * p.z.imag()); }
@@ -28,7 +28,7 @@ private slots:
 
 void tst_NecLowFrequency::lowFrequenciesLeftOut_data()
 {
-    QTest::addColumn<DipoleSpec>("spec");
+    QTest::addColumn<DipoleShape>("shape");
     QTest::addColumn<double>("frequencyMHz");
     QTest::addColumn<Band>("band");
     QTest::addColumn<int>("omitted");
@@ -37,11 +37,11 @@ void tst_NecLowFrequency::lowFrequenciesLeftOut_data()
     // NEC-2 is wrong below about 1.5 MHz (C 20 % high at 0.5 MHz), across
     // 0.1 cm below 4.5 MHz, on a grid three times as slow to solve.
     QTest::newRow("narrow gap: the band's low end")
-        << DipoleSpec{15, 30, 0.3} << 7.1 << Band{0.5, 5, 5} << 2 << false;
+        << DipoleShape{15, 30, 0.3} << 7.1 << Band{0.5, 5, 5} << 2 << false;
     // Across a 1 cm gap the shortest segment is 0.72 cm: wrong below about
     // 0.6 MHz (R negative, C 5.0 pF instead of 7 at 0.1 MHz).
     QTest::newRow("default element at 0.1 MHz: the entered frequency too")
-        << DipoleSpec{} << 0.1 << Band{0.1, 3, 5} << 3 << true;
+        << DipoleShape{} << 0.1 << Band{0.1, 3, 5} << 3 << true;
 }
 
 // Frequencies NEC-2 cannot solve on the grid are left out, each with its
@@ -49,7 +49,7 @@ void tst_NecLowFrequency::lowFrequenciesLeftOut_data()
 // the band's low end to the entered frequency.
 void tst_NecLowFrequency::lowFrequenciesLeftOut()
 {
-    QFETCH(DipoleSpec, spec);
+    QFETCH(DipoleShape, shape);
     QFETCH(double, frequencyMHz);
     QFETCH(Band, band);
     QFETCH(int, omitted);
@@ -57,7 +57,7 @@ void tst_NecLowFrequency::lowFrequenciesLeftOut()
     NecAnalysis a;
     QSignalSpy entered(&a, &NecAnalysis::enteredReady), left(&a, &NecAnalysis::pointOmitted),
         progress(&a, &NecAnalysis::progress), finished(&a, &NecAnalysis::finished), failed(&a, &NecAnalysis::failed);
-    a.start(spec, frequencyMHz, band);
+    a.start(shape, frequencyMHz, band);
     QVERIFY2(finished.wait(170000) || !failed.isEmpty(), "no end within the time");
     QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
 

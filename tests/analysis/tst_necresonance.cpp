@@ -24,11 +24,11 @@ void tst_NecResonance::bandAboveTheFirstResonance()
     // element this wide near 260 and the second resonance near 540. The
     // band's top keeps the default grid: a twentieth of its wavelength is
     // wider than the cells.
-    const DipoleSpec spec{15, 30, 1, FeedLayout::WideEdges};
+    const DipoleShape shape{15, 30, 1, FeedLayout::WideEdges};
     NecAnalysis a;
     QSignalSpy resonance(&a, &NecAnalysis::resonance), finished(&a, &NecAnalysis::finished),
         failed(&a, &NecAnalysis::failed);
-    a.start(spec, 300, {240, 580, 24});
+    a.start(shape, 300, {240, 580, 24});
     QVERIFY2(finished.wait(170000) || !failed.isEmpty(), "no end within the time");
     QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
     QVERIFY2(a.points().front().z.imag() > 0, "the band starts above the first resonance");

@@ -28,8 +28,8 @@ namespace {
 std::string deck(const std::vector<double> &mhz, const QByteArray &name = "dipole")
 {
     static const Mesh mesh = [] {
-        DipoleSpec spec;
-        return makeDipoleMesh(spec, meshSpacing(spec, 300e6), 0.4);
+        DipoleShape shape;
+        return makeDipoleMesh(shape, meshSpacing(shape, 300e6), 0.4);
     }();
     return "CM " + name.toStdString() + "\n" + necDeck(mesh, mhz, true);
 }

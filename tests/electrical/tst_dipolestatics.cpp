@@ -18,7 +18,7 @@
 #include <utility>
 #include <numbers>
 
-using electrical::DipoleSpec;
+using electrical::DipoleShape;
 using electrical::FeedLayout;
 
 Q_DECLARE_METATYPE(FeedLayout)
@@ -27,32 +27,32 @@ namespace {
 
 constexpr double FrequencyMHz = 7.1;
 
-DipoleSpec defaultDipole(FeedLayout layout)
+DipoleShape defaultDipole(FeedLayout layout)
 {
-    DipoleSpec spec;
-    spec.layout = layout;
-    return spec;
+    DipoleShape shape;
+    shape.layout = layout;
+    return shape;
 }
 
 // The grid spacing the analysis takes for the default band.
-double analysisSpacing(const DipoleSpec &spec)
+double analysisSpacing(const DipoleShape &shape)
 {
-    const electrical::Band band = electrical::defaultBand(spec, FrequencyMHz);
-    return electrical::meshSpacing(spec, std::max(band.stopMHz, FrequencyMHz) * 1e6);
+    const electrical::Band band = electrical::defaultBand(shape, FrequencyMHz);
+    return electrical::meshSpacing(shape, std::max(band.stopMHz, FrequencyMHz) * 1e6);
 }
 
-electrical::StaticResult statics(const DipoleSpec &spec, double spacing)
+electrical::StaticResult statics(const DipoleShape &shape, double spacing)
 {
-    return electrical::dipoleStatics(electrical::platePanels(electrical::makeDipoleMesh(spec, spacing, 0.3)));
+    return electrical::dipoleStatics(electrical::platePanels(electrical::makeDipoleMesh(shape, spacing, 0.3)));
 }
 
 // One run of nec2c on the grid at 7.1 MHz, with the average gain.
-electrical::NecPoint solve(const DipoleSpec &spec, double spacing, double radiusFactor)
+electrical::NecPoint solve(const DipoleShape &shape, double spacing, double radiusFactor)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary folder");
-    const electrical::Mesh mesh = electrical::makeDipoleMesh(spec, spacing, radiusFactor);
+    const electrical::Mesh mesh = electrical::makeDipoleMesh(shape, spacing, radiusFactor);
     QFile deck(dir.filePath("dipole.nec"));
     if (!deck.open(QIODevice::WriteOnly))
         qFatal("cannot write the deck");
@@ -71,11 +71,11 @@ electrical::NecPoint solve(const DipoleSpec &spec, double spacing, double radius
 // The wire radius the analysis would settle on: the first trials, then the
 // secant through the best two, until the average gain is close enough to 1
 // or six trials have run.
-electrical::NecPoint calibrated(const DipoleSpec &spec, double spacing)
+electrical::NecPoint calibrated(const DipoleShape &shape, double spacing)
 {
     std::vector<std::pair<double, electrical::NecPoint>> tried;
     for (double k : electrical::FirstRadiusFactors)
-        tried.emplace_back(k, solve(spec, spacing, k));
+        tried.emplace_back(k, solve(shape, spacing, k));
     const auto error = [](const auto &t) { return std::abs(t.second.averageGain - 1); };
     for (;;) {
         std::sort(tried.begin(), tried.end(), [&](const auto &a, const auto &b) { return error(a) < error(b); });
@@ -85,7 +85,7 @@ electrical::NecPoint calibrated(const DipoleSpec &spec, double spacing)
                                                         tried[1].second.averageGain);
         if (std::any_of(tried.begin(), tried.end(), [k](const auto &t) { return std::abs(t.first - k) < 1e-3; }))
             break;
-        tried.emplace_back(k, solve(spec, spacing, k));
+        tried.emplace_back(k, solve(shape, spacing, k));
     }
     return tried[0].second;
 }
@@ -118,10 +118,10 @@ private slots:
 void TstDipoleStatics::settlesOnTheAnalysisGrid()
 {
     QFETCH(FeedLayout, layout);
-    const DipoleSpec spec = defaultDipole(layout);
-    const double spacing = analysisSpacing(spec);
-    const electrical::StaticResult coarse = statics(spec, spacing);
-    const electrical::StaticResult fine = statics(spec, spacing / 2);
+    const DipoleShape shape = defaultDipole(layout);
+    const double spacing = analysisSpacing(shape);
+    const electrical::StaticResult coarse = statics(shape, spacing);
+    const electrical::StaticResult fine = statics(shape, spacing / 2);
     qInfo("C %.3f pF, effective length %.4f m (grid %.2f cm); %.3f pF, %.4f m (grid %.3f cm)",
           picofarads(coarse.capacitance), coarse.effectiveLength, spacing * 100, picofarads(fine.capacitance),
           fine.effectiveLength, spacing * 50);
@@ -130,16 +130,16 @@ void TstDipoleStatics::settlesOnTheAnalysisGrid()
     // The halves mirror each other, and so the solution through one half's
     // charges is the solution for both.
     const electrical::StaticResult both = electrical::dipoleStaticsWithoutSymmetry(
-        electrical::platePanels(electrical::makeDipoleMesh(spec, spacing, 0.3)));
+        electrical::platePanels(electrical::makeDipoleMesh(shape, spacing, 0.3)));
     QVERIFY(std::abs(both.capacitance / coarse.capacitance - 1) < 1e-9);
     QVERIFY(std::abs(both.effectiveLength / coarse.effectiveLength - 1) < 1e-9);
 
     std::vector<electrical::Panel> one;
-    for (const auto &p : electrical::platePanels(electrical::makeDipoleMesh(spec, spacing, 0.3)))
+    for (const auto &p : electrical::platePanels(electrical::makeDipoleMesh(shape, spacing, 0.3)))
         if (p.conductor == 0)
             one.push_back(p);
     QVERIFY(coarse.capacitance > electrical::selfCapacitance(one) / 2);
-    const double gap = spec.gapCm / 100, whole = 2 * spec.lengthCm / 100 + gap;
+    const double gap = shape.gapCm / 100, whole = 2 * shape.lengthCm / 100 + gap;
     QVERIFY(coarse.effectiveLength > gap && coarse.effectiveLength < whole);
 }
 
@@ -161,11 +161,11 @@ void TstDipoleStatics::layoutsDifferAsTheirShapesSay()
 void TstDipoleStatics::necAgreesWithTheStatics()
 {
     QFETCH(FeedLayout, layout);
-    const DipoleSpec spec = defaultDipole(layout);
-    const double spacing = analysisSpacing(spec);
-    const electrical::NecPoint nec = calibrated(spec, spacing);
+    const DipoleShape shape = defaultDipole(layout);
+    const double spacing = analysisSpacing(shape);
+    const electrical::NecPoint nec = calibrated(shape, spacing);
     const double necC = -1 / (2 * std::numbers::pi * FrequencyMHz * 1e6 * nec.z.imag());
-    const electrical::StaticResult st = statics(spec, spacing);
+    const electrical::StaticResult st = statics(shape, spacing);
     const double staticC = st.capacitance;
     const electrical::SmallFigures small = electrical::smallAntenna(st, FrequencyMHz * 1e6);
     qInfo("nec2c: Z = %.4f %+.1fj ohm, average gain %.3f, C %.3f pF; static C %.3f pF, Rr %.4f ohm, X %.1f ohm",

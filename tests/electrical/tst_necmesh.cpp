@@ -24,7 +24,7 @@ double length(const Wire &w) { return std::hypot(w.b.x - w.a.x, w.b.y - w.a.y, w
 
 // The element's point in its own frame (x along it from its x = 0 edge),
 // for a point of the dipole's first element.
-double along(const DipoleSpec &s, double x)
+double along(const DipoleShape &s, double x)
 {
     const double u = x - s.gapCm / 200;
     return s.layout == FeedLayout::WideEdges ? u : s.lengthCm / 100 - u;
@@ -61,7 +61,7 @@ void addElementColumns()
 }
 
 // The element the current row names.
-DipoleSpec fetchedElement()
+DipoleShape fetchedElement()
 {
     QFETCH(double, D);
     QFETCH(double, L);
@@ -107,12 +107,12 @@ void tst_NecMesh::gridFollowsTheContour_data()
 
 void tst_NecMesh::gridFollowsTheContour()
 {
-    const DipoleSpec spec = fetchedElement();
-    const double top = defaultBand(spec, 7.1).stopMHz * 1e6;
-    const double s = meshSpacing(spec, top);
-    const Mesh m = makeDipoleMesh(spec, s, 0.3);
-    const PlateOutline plate = plateOutline(spec);
-    const double g = spec.gapCm / 100;
+    const DipoleShape shape = fetchedElement();
+    const double top = defaultBand(shape, 7.1).stopMHz * 1e6;
+    const double s = meshSpacing(shape, top);
+    const Mesh m = makeDipoleMesh(shape, s, 0.3);
+    const PlateOutline plate = plateOutline(shape);
+    const double g = shape.gapCm / 100;
 
     // The feed: across the gap on the centre line, thin, the source in
     // its middle segment.
@@ -146,7 +146,7 @@ void tst_NecMesh::gridFollowsTheContour()
         for (const Vec3 &p : {w.a, w.b}) {
             QCOMPARE(p.z, 0.0);
             QVERIFY((w.tag == 2) == (p.x > 0));
-            const double u = along(spec, std::abs(p.x));
+            const double u = along(shape, std::abs(p.x));
             QVERIFY(u >= -1e-12 && u <= plate.length + 1e-12);
             QVERIFY(std::abs(p.y) <= plate.topAt(u) + 1e-9);
         }
@@ -165,7 +165,7 @@ void tst_NecMesh::gridFollowsTheContour()
 
     // The meeting point of taper and chamfer, where the outline turns, is
     // a node on the edge.
-    const double xm = g / 2 + (spec.layout == FeedLayout::WideEdges ? plate.meeting : plate.length - plate.meeting);
+    const double xm = g / 2 + (shape.layout == FeedLayout::WideEdges ? plate.meeting : plate.length - plate.meeting);
     QVERIFY(deg.count(node({xm, plate.topAt(plate.meeting), 0})));
     QVERIFY(deg.count(node({-xm, -plate.topAt(plate.meeting), 0})));
 
@@ -195,7 +195,7 @@ void tst_NecMesh::spacingFollowsTheBand()
 {
     QFETCH(double, topMHz);
     QFETCH(double, expectedCm);
-    QCOMPARE(meshSpacing(DipoleSpec{}, topMHz * 1e6) * 100, expectedCm);
+    QCOMPARE(meshSpacing(DipoleShape{}, topMHz * 1e6) * 100, expectedCm);
 }
 
 void tst_NecMesh::alongSpacingFollowsTheBand_data()
@@ -211,10 +211,10 @@ void tst_NecMesh::alongSpacingFollowsTheBand()
 {
     QFETCH(double, topMHz);
     QFETCH(double, expectedCm);
-    const double across = meshSpacing(DipoleSpec{}, topMHz * 1e6);
+    const double across = meshSpacing(DipoleShape{}, topMHz * 1e6);
     QCOMPARE(alongSpacing(across, topMHz * 1e6) * 100, expectedCm);
     // The stations of the grid stand no further apart than that.
-    const Mesh m = makeDipoleMesh(DipoleSpec{}, across, 0.3, alongSpacing(across, topMHz * 1e6));
+    const Mesh m = makeDipoleMesh(DipoleShape{}, across, 0.3, alongSpacing(across, topMHz * 1e6));
     for (const Wire &w : m.wires)
         if (w.a.y == w.b.y)
             QVERIFY2(length(w) <= expectedCm / 100 * (1 + 1e-9), qPrintable(QString::number(length(w))));
@@ -267,7 +267,7 @@ void tst_NecMesh::refusesAGapOutOfRange_data()
 void tst_NecMesh::refusesAGapOutOfRange()
 {
     QFETCH(double, gap);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, makeDipoleMesh(DipoleSpec{15, 30, gap}, 0.025, 0.3));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, makeDipoleMesh(DipoleShape{15, 30, gap}, 0.025, 0.3));
 }
 
 void tst_NecMesh::radiusFactorChangedInPlace_data()
@@ -288,7 +288,7 @@ void tst_NecMesh::radiusFactorChangedInPlace()
     QFETCH(double, gapCm);
     QFETCH(double, from);
     QFETCH(double, to);
-    DipoleSpec s;
+    DipoleShape s;
     s.layout = layout;
     s.gapCm = gapCm;
     const double spacing = meshSpacing(s, 300e6);
@@ -322,10 +322,10 @@ void tst_NecMesh::slenderGridKeepsTheKernelRule_data()
 // segment, at the thickest radius the calibration may choose.
 void tst_NecMesh::slenderGridKeepsTheKernelRule()
 {
-    const DipoleSpec spec = fetchedElement();
-    const double top = defaultBand(spec, 7.1).stopMHz * 1e6;
-    const double s = meshSpacing(spec, top);
-    const Mesh m = makeDipoleMesh(spec, s, MaxRadiusFactor, alongSpacing(s, top));
+    const DipoleShape shape = fetchedElement();
+    const double top = defaultBand(shape, 7.1).stopMHz * 1e6;
+    const double s = meshSpacing(shape, top);
+    const Mesh m = makeDipoleMesh(shape, s, MaxRadiusFactor, alongSpacing(s, top));
     const auto broken = meshViolations(m, top);
     QVERIFY2(broken.empty(), broken.empty() ? "" : broken.front().c_str());
 }
@@ -374,16 +374,16 @@ void tst_NecMesh::usualShapesPassTheRules()
     QFETCH(double, L);
     QFETCH(FeedLayout, layout);
     QFETCH(double, stopMHz);
-    const DipoleSpec spec{D, L, 1, layout};
-    Band band = defaultBand(spec, 7.1);
+    const DipoleShape shape{D, L, 1, layout};
+    Band band = defaultBand(shape, 7.1);
     if (stopMHz > 0)
         band.stopMHz = stopMHz;
-    const GridPlan plan = planGrid(spec, 7.1, band.stopMHz);
+    const GridPlan plan = planGrid(shape, 7.1, band.stopMHz);
     QVERIFY2(!plan.levels.empty(), plan.refusal.c_str());
     const double top = std::max(7.1, band.stopMHz) * 1e6;
     for (const GridLevel &level : plan.levels) {
         const double expected = expectedRadiusFactor(level.spacing);
-        const Mesh m = makeDipoleMesh(spec, level.spacing, expected, level.alongSpacing);
+        const Mesh m = makeDipoleMesh(shape, level.spacing, expected, level.alongSpacing);
         int segments = 0;
         for (const Wire &w : m.wires)
             segments += w.segments;

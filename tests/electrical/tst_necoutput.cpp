@@ -239,9 +239,9 @@ void tst_NecOutput::averageGainCoversTheWholeSphere()
 // under a comma locale as under C.
 void tst_NecOutput::commaLocaleChangesNoDeck()
 {
-    DipoleSpec spec;
-    const double top = defaultBand(spec, 7.1).stopMHz * 1e6;
-    Mesh mesh = makeDipoleMesh(spec, meshSpacing(spec, top), 0.4);
+    DipoleShape shape;
+    const double top = defaultBand(shape, 7.1).stopMHz * 1e6;
+    Mesh mesh = makeDipoleMesh(shape, meshSpacing(shape, top), 0.4);
     mesh.wires.back().radius = mesh.wires.back().segments * 0.5; // fatter than its segments: a broken rule
     const auto written = [&] { return std::pair{necDeck(mesh, {7.1, 146.25}, true), meshViolations(mesh, top)}; };
     const auto inC = written();

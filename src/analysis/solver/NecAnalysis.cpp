@@ -30,8 +30,8 @@ NecAnalysis::NecAnalysis(QObject *parent) : QObject(parent), d(std::make_unique<
     qRegisterMetaType<electrical::Resonance>();
     qRegisterMetaType<electrical::Convergence>();
     d->runner = new NecRunner(this);
-    d->builder = [](const DipoleSpec &spec, double spacing, double factor, double along) {
-        return makeDipoleMesh(spec, spacing, factor, along);
+    d->builder = [](const DipoleShape &shape, double spacing, double factor, double along) {
+        return makeDipoleMesh(shape, spacing, factor, along);
     };
     connect(d->runner, &NecRunner::failed, this, &NecAnalysis::fail);
 }
@@ -47,7 +47,6 @@ bool NecAnalysis::isRunning() const { return d->running; }
 const Mesh &NecAnalysis::mesh() const { return d->mesh; }
 QString NecAnalysis::deck() const { return d->deck; }
 const std::vector<NecPoint> &NecAnalysis::points() const { return d->points; }
-double NecAnalysis::radiusFactor() const { return d->factor; }
 
 void NecAnalysis::cancel()
 {
@@ -62,7 +61,7 @@ void NecAnalysis::fail(const QString &message)
     emit failed(message);
 }
 
-void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band &band)
+void NecAnalysis::start(const DipoleShape &shape, double frequencyMHz, const Band &band)
 {
     cancel();
     const int generation = d->generation;
@@ -72,14 +71,14 @@ void NecAnalysis::start(const DipoleSpec &spec, double frequencyMHz, const Band 
     d->runner = runner;
     d->builder = std::move(builder);
     d->generation = generation;
-    d->spec = spec;
+    d->shape = shape;
     d->fMHz = frequencyMHz;
     if (!(frequencyMHz > 0) || !(band.startMHz > 0) || !(band.stopMHz > band.startMHz) || band.points < 2)
         return fail(tr("The band needs a start above 0, a stop above the start and at least 2 points, and "
                        "the frequency must be above 0."));
     // Judged on an estimate before anything is built: a huge band's grid
     // would take seconds and gigabytes only to be refused.
-    d->plan = planGrid(spec, frequencyMHz, band.stopMHz);
+    d->plan = planGrid(shape, frequencyMHz, band.stopMHz);
     if (d->plan.levels.empty())
         return fail(QString::fromStdString(d->plan.refusal));
     d->running = true;

@@ -46,7 +46,7 @@ public:
     void setSolverPatience(double scale);
     // What builds a grid (makeDipoleMesh unless set); it runs on a thread
     // of its own.
-    using MeshBuilder = std::function<Mesh(const DipoleSpec &, double spacing, double factor, double along)>;
+    using MeshBuilder = electrical::MeshBuilder;
     void setMeshBuilder(MeshBuilder builder);
 
     // Starts over for this dipole; a run in progress is cancelled first.
@@ -57,7 +57,7 @@ public:
     // through failed() before any solver runs. A frequency NEC-2 cannot
     // solve on the grid, or whose solution has broken down, is reported
     // through pointOmitted() instead of its figures.
-    void start(const DipoleSpec &spec, double frequencyMHz, const Band &band);
+    void start(const DipoleShape &shape, double frequencyMHz, const Band &band);
     void cancel();
     bool isRunning() const;
 
@@ -67,7 +67,6 @@ public:
     const Mesh &mesh() const;
     QString deck() const;
     const std::vector<NecPoint> &points() const;
-    double radiusFactor() const;
 
 signals:
     // The grid as far as it is settled: once it is built, with why it is

@@ -36,10 +36,10 @@ void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor,
         std::string error;
     };
     auto outcome = std::make_shared<Outcome>();
-    QThread *worker = QThread::create([outcome, levels, factor, limit, spec = d->spec, build = d->builder] {
+    QThread *worker = QThread::create([outcome, levels, factor, limit, shape = d->shape, build = d->builder] {
         try {
             for (const GridLevel &level : levels) {
-                Mesh mesh = build(spec, level.spacing, factor, level.alongSpacing);
+                Mesh mesh = build(shape, level.spacing, factor, level.alongSpacing);
                 int segments = 0;
                 for (const Wire &w : mesh.wires)
                     segments += w.segments;

@@ -36,8 +36,8 @@ struct Grid {
 
 struct NecAnalysisState {
     NecRunner *runner = nullptr;
-    std::function<Mesh(const DipoleSpec &, double spacing, double factor, double along)> builder; // a MeshBuilder
-    DipoleSpec spec;
+    MeshBuilder builder;
+    DipoleShape shape;
     double fMHz = 0;
     double topHz = 0;
     std::vector<double> frequencies;

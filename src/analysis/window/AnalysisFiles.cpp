@@ -63,7 +63,7 @@ void AnalysisWindow::saveDeck(const QString &path) const
 void AnalysisWindow::saveWith(const QString &filter, const QString &suffix,
                               void (AnalysisWindow::*write)(const QString &) const)
 {
-    const electrical::DipoleSpec d = request().dipole;
+    const electrical::DipoleShape d = request().dipole;
     const QString name = QStringLiteral("Nevik dipole %1 x %2, %3, gap %4.%5")
                              .arg(nevik::ShortestText(d.diameterCm).c_str(), nevik::ShortestText(d.lengthCm).c_str(),
                                   text(electrical::layoutName(d.layout)), nevik::ShortestText(d.gapCm).c_str(), suffix);

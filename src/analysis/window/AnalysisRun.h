@@ -18,7 +18,7 @@
 #include <memory>
 
 struct AnalysisRequest {
-    electrical::DipoleSpec dipole;
+    electrical::DipoleShape dipole;
     double frequencyMHz = 0;
     electrical::Band band;
 };
@@ -56,8 +56,9 @@ public:
     virtual void cancel() = 0;
 };
 
-// Starts a run for the request; reports go to the receiver. Throws with a
-// message for the error box when the run cannot start.
+// Starts a run for the request; reports go to the receiver, which must
+// outlive the run (the window owns its run). Throws with a message for the
+// error box when the run cannot start.
 using AnalysisStarter =
     std::function<std::unique_ptr<AnalysisRun>(const AnalysisRequest &, AnalysisReceiver &)>;
 

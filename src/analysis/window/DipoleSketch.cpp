@@ -24,7 +24,7 @@ void DipoleSketch::setElement(std::vector<nevik::Point> contour, double lengthCm
     update();
 }
 
-void DipoleSketch::setDipole(const electrical::DipoleSpec &dipole)
+void DipoleSketch::setDipole(const electrical::DipoleShape &dipole)
 {
     m_dipole = dipole;
     const QString layout = QString::fromStdString(electrical::layoutName(dipole.layout));

@@ -19,7 +19,7 @@ public:
 
     // The element's closed contour in cm (x along the element).
     void setElement(std::vector<nevik::Point> contour, double lengthCm);
-    void setDipole(const electrical::DipoleSpec &dipole);
+    void setDipole(const electrical::DipoleShape &dipole);
 
     QSize sizeHint() const override;
     // The one paint path, for the screen and for tests.
@@ -31,5 +31,5 @@ protected:
 private:
     std::vector<nevik::Point> m_contour;
     double m_lengthCm = 0;
-    electrical::DipoleSpec m_dipole;
+    electrical::DipoleShape m_dipole;
 };
