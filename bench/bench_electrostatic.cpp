@@ -80,8 +80,8 @@ double baselineMs(const std::vector<electrical::Panel> &panels)
 
 void BM_DipoleStatics(benchmark::State &state)
 {
-    const auto panels = defaultPanels(state.range(0) == 0 ? electrical::FeedLayout::WideEdges
-                                                          : electrical::FeedLayout::FlaredEnds);
+    const auto panels =
+        defaultPanels(state.range(0) == 0 ? electrical::FeedLayout::WideEdges : electrical::FeedLayout::FlaredEnds);
     const double gauss = baselineMs(panels);
     double total = 0;
     for (auto _ : state) {

@@ -3,9 +3,9 @@
 // and the plain thinning (PlainThinning.h) the one the thinning is.
 
 #include "Contour.h"
-#include "PlainThinning.h"
 #include "DxfExport.h"
 #include "PdfTemplate.h"
+#include "PlainThinning.h"
 #include "SvgExport.h"
 #include "Thinning.h"
 
@@ -77,7 +77,8 @@ void BM_ThinnedContour_WholePath(benchmark::State &state)
     for (auto _ : state) {
         const nevik::Path path = nevik::OutlinePath(15, double(state.range(0)), nevik::MaxContourRunPoints);
         const std::vector<nevik::Point> &run = path.upperRun();
-        benchmark::DoNotOptimize(n = nevik::ThinRun({run.data(), run.size(), run.front()}, nevik::ContourTolerance).size());
+        benchmark::DoNotOptimize(
+            n = nevik::ThinRun({run.data(), run.size(), run.front()}, nevik::ContourTolerance).size());
     }
     state.counters["run vertices"] = double(n);
 }

@@ -3,10 +3,10 @@
 // and the same list freed with and without asking the allocator for its
 // pages (the baseline).
 
+#include "BenchWindow.h"
 #include "ChartStore.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
-#include "BenchWindow.h"
 #include "Unit1.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The whole window's commands as a user runs them, from the click to the
 // painted picture, at the default element and at extreme Lengths.
 
+#include "BenchWindow.h"
 #include "LongWork.h"
 #include "Outline.h"
 #include "OutlineSinks.h"
 #include "OutlineStream.h"
 #include "TNumIO2.h"
 #include "TRChart.h"
-#include "BenchWindow.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -20,8 +20,8 @@
 #include <fstream>
 
 #include <malloc.h>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,10 +145,7 @@ BENCHMARK(BM_DrawCoslStoredPathBaseline)->Arg(30)->Arg(100)->Arg(1000)->Arg(1000
 
 // Writing 5 to clear_refs starts a new peak of the resident set from its
 // current size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Peak memory of one Draw over what the chart's list grew by, streamed and
 // with the stored path (the baseline), at Length 10000.

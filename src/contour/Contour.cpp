@@ -28,10 +28,7 @@ struct Runs {
     Point lowerCorner;       // (L, -R)
 };
 
-Point mirrored(Point p)
-{
-    return {p.x, -p.y};
-}
+Point mirrored(Point p) { return {p.x, -p.y}; }
 
 void appendDistinct(std::vector<Point> &run, Point p)
 {
@@ -75,8 +72,7 @@ bool endedAtTheCap(const Path &path, Extended D, Extended L)
     try {
         path.throwIfFaulted();
     } catch (const std::bad_alloc &) {
-        return path.upperRun().size() >= MaxContourRunPoints
-               || detail::runCannotFit(div(D, 2), L, MaxContourRunPoints);
+        return path.upperRun().size() >= MaxContourRunPoints || detail::runCannotFit(div(D, 2), L, MaxContourRunPoints);
     } catch (...) {
     }
     return false;
@@ -169,8 +165,7 @@ std::vector<Point> ThinnedContour(Extended D, Extended L, double tolerance, cons
         if (taper.sample(D, L) && taper.pays(tolerance)) {
             report(0.5);
             const std::vector<Point> upper = taper.thin(tolerance, thinning);
-            return assemble({upper.data(), upper.size(), upper.front()}, taper.upperCorner(),
-                            taper.lowerCorner());
+            return assemble({upper.data(), upper.size(), upper.front()}, taper.upperCorner(), taper.lowerCorner());
         }
     }
     Runs runs;

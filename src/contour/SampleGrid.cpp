@@ -23,10 +23,7 @@ namespace nevik {
 
 namespace {
 
-double step(double x)
-{
-    return detail::nextSample(x);
-}
+double step(double x) { return detail::nextSample(x); }
 
 } // namespace
 

@@ -2,9 +2,6 @@
 
 namespace electrical {
 
-std::string layoutName(FeedLayout layout)
-{
-    return layout == FeedLayout::FlaredEnds ? "flared ends" : "wide edges";
-}
+std::string layoutName(FeedLayout layout) { return layout == FeedLayout::FlaredEnds ? "flared ends" : "wide edges"; }
 
 } // namespace electrical

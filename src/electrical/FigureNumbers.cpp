@@ -34,8 +34,8 @@ std::string engineering(double v, const std::string &unit, int digits)
     static const struct {
         double scale;
         const char *prefix;
-    } prefixes[] = {{1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "\u00b5"},
-                    {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
+    } prefixes[] = {{1e9, "G"},       {1e6, "M"},  {1e3, "k"},   {1, ""},     {1e-3, "m"},
+                    {1e-6, "\u00b5"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
     if (!std::isfinite(v) || v == 0)
         return significant(v, digits) + " " + unit;
     for (const auto &p : prefixes) {

@@ -25,7 +25,7 @@ struct GridLevel {
     double spacing = 0;      // across the element, metres
     double alongSpacing = 0; // between the stations along it
     int estimatedSegments = 0;
-    bool coarser = false;    // coarser than the usual grid: less exact
+    bool coarser = false; // coarser than the usual grid: less exact
 };
 
 struct GridPlan {

@@ -7,10 +7,7 @@
 
 namespace electrical {
 
-std::complex<double> reflection(std::complex<double> z, double zref)
-{
-    return (z - zref) / (z + zref);
-}
+std::complex<double> reflection(std::complex<double> z, double zref) { return (z - zref) / (z + zref); }
 
 double swr(std::complex<double> z, double zref)
 {

@@ -22,10 +22,7 @@ struct NecPoint {
 inline constexpr double MinAverageGain = 0.95;
 inline constexpr double MaxAverageGain = 1.05;
 inline constexpr double MaxConvergenceDifference = 0.05;
-inline bool gainTrusted(double averageGain)
-{
-    return averageGain >= MinAverageGain && averageGain <= MaxAverageGain;
-}
+inline bool gainTrusted(double averageGain) { return averageGain >= MinAverageGain && averageGain <= MaxAverageGain; }
 inline bool trusted(const NecPoint &p) { return gainTrusted(p.averageGain); }
 
 class NecOutputError : public std::runtime_error {

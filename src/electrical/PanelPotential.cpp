@@ -92,8 +92,8 @@ double panelPotentialIntegral(const Panel &panel, const Vec3 &r)
             sum += p0 * std::log(sumOf(rPlus, lPlus) / sumOf(rMinus, lMinus));
         }
         if (h > 0)
-            sum -= h * (std::atan2(p0 * lPlus, r0Squared + h * rPlus) -
-                        std::atan2(p0 * lMinus, r0Squared + h * rMinus));
+            sum -=
+                h * (std::atan2(p0 * lPlus, r0Squared + h * rPlus) - std::atan2(p0 * lMinus, r0Squared + h * rMinus));
     }
     return sum;
 }

@@ -93,9 +93,9 @@ std::vector<Panel> refinedTowardsEdges(const std::vector<Panel> &panels, int str
         }
         for (std::size_t i = 0; i + 1 < s.size(); ++i)
             for (std::size_t j = 0; j + 1 < t.size(); ++j)
-                out.push_back({{at(p, s[i], t[j]), at(p, s[i + 1], t[j]), at(p, s[i + 1], t[j + 1]),
-                                at(p, s[i], t[j + 1])},
-                               p.conductor});
+                out.push_back(
+                    {{at(p, s[i], t[j]), at(p, s[i + 1], t[j]), at(p, s[i + 1], t[j + 1]), at(p, s[i], t[j + 1])},
+                     p.conductor});
     }
     return out;
 }

@@ -9,8 +9,8 @@
 namespace electrical {
 
 struct PlateOutline {
-    double length = 0;  // L
-    double meeting = 0; // where the taper meets the chamfer: the narrowest point
+    double length = 0;          // L
+    double meeting = 0;         // where the taper meets the chamfer: the narrowest point
     std::vector<double> x, top; // the contour's upper vertices, x rising
 
     // The upper edge's height at x in [0, length], along the contour's lines.

@@ -30,9 +30,6 @@ std::optional<ReactanceCrossing> principalCrossing(const std::vector<NecPoint> &
     return resonance != all.end() ? *resonance : all.front();
 }
 
-const char *crossingName(CrossingKind kind)
-{
-    return kind == CrossingKind::Resonance ? "resonance" : "antiresonance";
-}
+const char *crossingName(CrossingKind kind) { return kind == CrossingKind::Resonance ? "resonance" : "antiresonance"; }
 
 } // namespace electrical

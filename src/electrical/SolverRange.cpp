@@ -30,8 +30,9 @@ std::string belowSolverRange(const Mesh &mesh, double frequencyMHz)
     if (frequencyMHz >= lowest * (1 - 1e-9))
         return {};
     return "below " + significant(lowest, 3) + " MHz the grid's shortest segment, "
-           + significant(shortestSegment(mesh) * 100, 2) + " cm, is too short against the wavelength: NEC-2 "
-           "breaks down there";
+        + significant(shortestSegment(mesh) * 100, 2)
+        + " cm, is too short against the wavelength: NEC-2 "
+          "breaks down there";
 }
 
 std::string brokenSolution(const NecPoint &point)

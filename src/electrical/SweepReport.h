@@ -35,8 +35,7 @@ struct Resonance {
     Resonance(bool crossing, const NecPoint &point, CrossingKind kind = CrossingKind::Resonance,
               std::vector<CrossingPoint> others = {})
         : crossing(crossing), point(point), kind(kind), others(std::move(others))
-    {
-    }
+    {}
     bool crossing = false;
     NecPoint point;
     CrossingKind kind = CrossingKind::Resonance;

@@ -2,10 +2,7 @@
 
 #include "DecimalText.h"
 
-QString numberText(nevik::Extended v)
-{
-    return QString::fromStdString(nevik::ShortestText(double(v)));
-}
+QString numberText(nevik::Extended v) { return QString::fromStdString(nevik::ShortestText(double(v))); }
 
 QString exportBaseName(const ElementInputs &in)
 {

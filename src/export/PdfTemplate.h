@@ -39,8 +39,8 @@ TemplateLayout layoutFor(const TemplateContent &content, const QPageSize &paper)
 
 // Paints tile (row, column) with the painter's unit one millimetre from the
 // paper's top-left corner.
-void paintTemplatePage(QPainter &painter, const TemplateLayout &layout, const TemplateContent &content,
-                       int row, int column);
+void paintTemplatePage(QPainter &painter, const TemplateLayout &layout, const TemplateContent &content, int row,
+                       int column);
 
 // Every page, row by row, on a device whose page layout the caller set to
 // the layout's paper and orientation with no margins. Throws

@@ -49,8 +49,7 @@ QByteArray outlineSvg(const ElementInputs &in, const std::vector<nevik::Point> &
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
     xml.writeAttribute(QStringLiteral("width"), width + QStringLiteral("mm"));
     xml.writeAttribute(QStringLiteral("height"), height + QStringLiteral("mm"));
-    xml.writeAttribute(QStringLiteral("viewBox"),
-                       QStringLiteral("-%1 -%1 %2 %3").arg(margin, width, height));
+    xml.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("-%1 -%1 %2 %3").arg(margin, width, height));
     xml.writeTextElement(QStringLiteral("title"), exportBaseName(in));
     xml.writeTextElement(QStringLiteral("desc"),
                          QStringLiteral("Antenna element outline, %1, at true size in millimetres: "

@@ -37,15 +37,9 @@ int copyAll(int from, int to)
     }
 }
 
-int errnoOr(int fallback)
-{
-    return errno != 0 ? errno : fallback;
-}
+int errnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 
-int syncFile(int fd)
-{
-    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-}
+int syncFile(int fd) { return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno; }
 
 int syncFolder(const QByteArray &folder)
 {

@@ -41,8 +41,7 @@ QString creationProblem(const QString &path)
     if (errno != ENOENT)
         return systemReason(errno);
 
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         // EEXIST: a dangling link or a file that just appeared; the save
         // itself decides.

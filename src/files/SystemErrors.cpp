@@ -11,10 +11,7 @@ namespace {
 {
     return result == 0 ? buffer : "Unknown error";
 }
-[[maybe_unused]] const char *errorText(const char *result, const char *)
-{
-    return result;
-}
+[[maybe_unused]] const char *errorText(const char *result, const char *) { return result; }
 
 } // namespace
 

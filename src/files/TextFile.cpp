@@ -16,8 +16,8 @@ ListBytes listBytes(const QStringList &lines)
     ListBytes list;
     list.charset = localeCharset();
     CharsetText converted = toCharset(text, list.charset);
-    list.bytes = isUtf8Charset(list.charset) ? QByteArray("\xEF\xBB\xBF") + converted.bytes
-                                             : std::move(converted.bytes);
+    list.bytes =
+        isUtf8Charset(list.charset) ? QByteArray("\xEF\xBB\xBF") + converted.bytes : std::move(converted.bytes);
     list.replaced = converted.replaced;
     list.replacedSample = std::move(converted.replacedSample);
     list.moreThanSample = converted.moreThanSample;
@@ -58,7 +58,4 @@ void writeTextLines(const QString &path, const QStringList &lines, SaveSteps &st
     writeFileBytes(path, listBytes(lines).bytes, steps);
 }
 
-void writeTextLines(const QString &path, const QStringList &lines)
-{
-    writeFileBytes(path, listBytes(lines).bytes);
-}
+void writeTextLines(const QString &path, const QStringList &lines) { writeFileBytes(path, listBytes(lines).bytes); }

@@ -1,7 +1,7 @@
 #include "FaultReport.h"
 
-#include "PosixFileIO.h"
 #include "MemoryReserve.h"
+#include "PosixFileIO.h"
 
 #include <cerrno>
 #include <cstring>
@@ -61,12 +61,6 @@ MemoryReserve &faultReserve()
     return reserve;
 }
 
-void reclaimFaultReserve() noexcept
-{
-    faultReserve().reclaim();
-}
+void reclaimFaultReserve() noexcept { faultReserve().reclaim(); }
 
-bool errorBoxFits() noexcept
-{
-    return addressSpaceFree(ErrorBoxBytes);
-}
+bool errorBoxFits() noexcept { return addressSpaceFree(ErrorBoxBytes); }

@@ -14,15 +14,9 @@ void *mapBlock(std::size_t bytes) noexcept
 
 } // namespace
 
-MemoryReserve::MemoryReserve(std::size_t bytes) : m_bytes(bytes)
-{
-    retake();
-}
+MemoryReserve::MemoryReserve(std::size_t bytes) : m_bytes(bytes) { retake(); }
 
-MemoryReserve::~MemoryReserve()
-{
-    release();
-}
+MemoryReserve::~MemoryReserve() { release(); }
 
 void MemoryReserve::release() noexcept
 {

@@ -17,10 +17,7 @@ const char *FloatFault::what() const noexcept
     return "Invalid floating point operation";
 }
 
-void raiseFault(FaultKind kind)
-{
-    throw FloatFault(kind);
-}
+void raiseFault(FaultKind kind) { throw FloatFault(kind); }
 
 Extended cosine(Extended radians)
 {

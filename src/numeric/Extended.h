@@ -10,8 +10,7 @@
 namespace nevik {
 
 using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "the outline arithmetic needs the 80-bit extended type");
+static_assert(std::numeric_limits<Extended>::digits == 64, "the outline arithmetic needs the 80-bit extended type");
 static_assert(std::numeric_limits<double>::is_iec559);
 
 enum class FaultKind { InvalidOperation, DivisionByZero, Overflow };

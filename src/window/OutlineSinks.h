@@ -22,8 +22,7 @@ class TRChart;
 // than computed again. One ChartOutline serves one Draw.
 class ChartOutline {
 public:
-    ChartOutline(TRChart *chart, QColor colour, LongWork *work)
-        : m_chart(chart), m_colour(colour), m_work(work) {}
+    ChartOutline(TRChart *chart, QColor colour, LongWork *work) : m_chart(chart), m_colour(colour), m_work(work) {}
     void moveTo(nevik::Point p, bool startsRun);
     void lineTo(nevik::Point p);
     void mirrorLines(std::size_t first, std::size_t count);

@@ -71,8 +71,7 @@ public:
     void Button2Click();
     void btnExitClick();
     void CheckBox1Click();
-    void rcMouseMoveInChart(bool InChart, Qt::KeyboardModifiers Shift, double rMousePosX,
-                            double rMousePosY);
+    void rcMouseMoveInChart(bool InChart, Qt::KeyboardModifiers Shift, double rMousePosX, double rMousePosY);
     void rcDblClick();
     void nioDiaChange();
     void nioLenChange();
@@ -121,8 +120,7 @@ private:
     enum class WhileBusy { Refuse, Run };
     void guarded(const std::function<void()> &handler, WhileBusy busy = WhileBusy::Refuse);
     template <class Sender, class Signal>
-    void handle(Sender *sender, Signal signal, void (TfrmMain::*handler)(),
-                WhileBusy busy = WhileBusy::Refuse);
+    void handle(Sender *sender, Signal signal, void (TfrmMain::*handler)(), WhileBusy busy = WhileBusy::Refuse);
     void setVerticalRange(long double D);
     void setHorizontalRange(long double L);
     void fitChartHeightToRatio();

@@ -1,7 +1,7 @@
 #include "WindowTheme.h"
 
-#include "ThemeColours.h"
 #include "TRChart.h"
+#include "ThemeColours.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -32,8 +32,7 @@ class FaceFollower : public QObject {
 public:
     FaceFollower(QWidget *window, TRChart *chart, QCheckBox *checkBox)
         : QObject(window), m_window(window), m_chart(chart), m_checkBox(checkBox)
-    {
-    }
+    {}
 
 protected:
     // A theme change reaches the window as the application's palette change,

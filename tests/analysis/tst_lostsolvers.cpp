@@ -87,8 +87,8 @@ void tst_LostSolvers::aHungSolverEndsTheAnalysisWithItsReason()
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("pids"));
     NecAnalysis a;
-    a.setProgram(script(dir, "sleep 300 &\necho $! >> '" + log.toUtf8() + "'\necho $$ >> '" + log.toUtf8()
-                                     + "'\nsleep 300"));
+    a.setProgram(
+        script(dir, "sleep 300 &\necho $! >> '" + log.toUtf8() + "'\necho $$ >> '" + log.toUtf8() + "'\nsleep 300"));
     a.setSolverPatience(1.0 / NecRunner::hangSeconds(477, 1));
     QSignalSpy failed(&a, &NecAnalysis::failed), finished(&a, &NecAnalysis::finished);
     const DipoleShape shape;

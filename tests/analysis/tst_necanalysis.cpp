@@ -136,7 +136,8 @@ void tst_NecAnalysis::defaultElement()
     QCOMPARE(resonance.size(), 1);
     const auto r = resonance.first().first().value<Resonance>();
     QVERIFY(r.crossing);
-    QVERIFY2(r.point.frequencyMHz > 150 && r.point.frequencyMHz < 245, qPrintable(QString::number(r.point.frequencyMHz)));
+    QVERIFY2(r.point.frequencyMHz > 150 && r.point.frequencyMHz < 245,
+             qPrintable(QString::number(r.point.frequencyMHz)));
     QVERIFY(r.point.z.real() > 20 && r.point.z.real() < 150);
     QVERIFY(std::abs(r.point.z.imag()) < 1e-6 * std::abs(r.point.z.real()) + 1e-9);
 

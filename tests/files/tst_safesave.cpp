@@ -128,8 +128,9 @@ QString TstSafeSave::save(const QString &target, bool unprivileged)
     env.insert(QLatin1String(helperTarget), target);
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                        QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath()});
+    p.start(QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+             QCoreApplication::applicationFilePath()});
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return QStringLiteral("<helper did not finish>");
     if (p.exitCode() == 0)

@@ -65,7 +65,6 @@ int main(int argc, char **argv)
     std::printf("%llu samples, %llu differ, %llu decided by the fast path (%.2f%%); series within "
                 "%.2Lf units of 2^-64 of cosl\n",
                 static_cast<unsigned long long>(count), static_cast<unsigned long long>(differ),
-                static_cast<unsigned long long>(decided), 100.0 * double(decided) / double(count),
-                worstUnits);
+                static_cast<unsigned long long>(decided), 100.0 * double(decided) / double(count), worstUnits);
     return differ == 0 ? 0 : 1;
 }

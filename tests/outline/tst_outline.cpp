@@ -239,20 +239,17 @@ void tst_Outline::faults_data()
     const QString invalid = "Invalid floating point operation";
     const QString zeroDiv = "Floating point division by zero";
 
-    QTest::newRow("zero length in the path")
-        << Compute([] { nevik::OutlinePath(15, 0).throwIfFaulted(); }) << invalid;
+    QTest::newRow("zero length in the path") << Compute([] { nevik::OutlinePath(15, 0).throwIfFaulted(); }) << invalid;
     QTest::newRow("zero length in the rows")
         << Compute([] { nevik::CoordinateRows(15, 0).throwIfFaulted(); }) << invalid;
     QTest::newRow("zero diameter in the ratio") << Compute([] { nevik::LengthRatio(0, 30); }) << zeroDiv;
     QTest::newRow("zero ratio in the height") << Compute([] { nevik::ChartHeightFor(1004, 0); }) << zeroDiv;
-    QTest::newRow("zero frequency in the percentage")
-        << Compute([] { nevik::HalfWavePercent(0.6L, 0); }) << zeroDiv;
+    QTest::newRow("zero frequency in the percentage") << Compute([] { nevik::HalfWavePercent(0.6L, 0); }) << zeroDiv;
     QTest::newRow("length beyond 64 bits in the rows")
         << Compute([] { nevik::CoordinateRows(15, 1e19L).throwIfFaulted(); }) << invalid;
     QTest::newRow("length beyond 64 bits in the path")
         << Compute([] { nevik::OutlinePath(15, 1e19L).throwIfFaulted(); }) << invalid;
-    QTest::newRow("height beyond 64 bits") << Compute([] { nevik::ChartHeightFor(1004, 1e-17L); })
-                                           << invalid;
+    QTest::newRow("height beyond 64 bits") << Compute([] { nevik::ChartHeightFor(1004, 1e-17L); }) << invalid;
     QTest::newRow("diameter beyond the double range")
         << Compute([] { nevik::OutlinePath(1e400L, 30).throwIfFaulted(); }) << "Floating point overflow";
 }

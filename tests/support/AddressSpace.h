@@ -69,8 +69,8 @@ class FullMemory {
 public:
     FullMemory()
     {
-        for (void *p; (p = mmap(nullptr, Megabyte, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
-                      != MAP_FAILED;)
+        for (void *p;
+             (p = mmap(nullptr, Megabyte, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) != MAP_FAILED;)
             m_blocks.push_back(p);
     }
     ~FullMemory()

@@ -1,12 +1,12 @@
 #include "TMemo.h"
 
-#include <QtTest>
 #include <QClipboard>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QtTest>
 
 namespace {
 

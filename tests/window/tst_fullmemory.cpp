@@ -5,8 +5,8 @@
 #include "TRChart.h"
 #include "Unit1.h"
 
-#include <QtTest>
 #include <QPushButton>
+#include <QtTest>
 
 #include <clocale>
 #include <optional>

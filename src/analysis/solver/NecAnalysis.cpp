@@ -5,8 +5,8 @@
 
 #include "NecAnalysis.h"
 
-#include "NecAnalysisState.h"
 #include "Deck.h"
+#include "NecAnalysisState.h"
 #include "NecRunner.h"
 #include "SolverRange.h"
 #include "WireRadius.h"

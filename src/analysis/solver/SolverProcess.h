@@ -64,8 +64,7 @@ public:
     // program lacking what it needs to start it).
     explicit SolverStartError(QString reason, bool ofProgram = true)
         : m_reason(std::move(reason)), m_ofProgram(ofProgram)
-    {
-    }
+    {}
     const char *what() const noexcept override { return "the solver could not be started"; }
     const QString &reason() const { return m_reason; }
     bool ofProgram() const { return m_ofProgram; }

@@ -17,10 +17,7 @@ using electrical::NecPoint;
 
 namespace {
 
-QString text(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
+QString text(const std::string &s) { return QString::fromStdString(s); }
 
 } // namespace
 
@@ -55,10 +52,7 @@ void AnalysisWindow::saveCsv(const QString &path) const
     writeFileBytes(path, QByteArray::fromStdString(electrical::sweepCsv(source(), savedSweep())));
 }
 
-void AnalysisWindow::saveDeck(const QString &path) const
-{
-    writeFileBytes(path, m_deck.toUtf8());
-}
+void AnalysisWindow::saveDeck(const QString &path) const { writeFileBytes(path, m_deck.toUtf8()); }
 
 void AnalysisWindow::saveWith(const QString &filter, const QString &suffix,
                               void (AnalysisWindow::*write)(const QString &) const)
@@ -81,4 +75,3 @@ std::optional<QString> AnalysisWindow::askSaveFileName(const QString &filter, co
         throw std::runtime_error("This window has no save dialog");
     return m_askName(this, {filter, QStringLiteral("All files (*)")}, name);
 }
-

@@ -59,8 +59,7 @@ public:
 // Starts a run for the request; reports go to the receiver, which must
 // outlive the run (the window owns its run). Throws with a message for the
 // error box when the run cannot start.
-using AnalysisStarter =
-    std::function<std::unique_ptr<AnalysisRun>(const AnalysisRequest &, AnalysisReceiver &)>;
+using AnalysisStarter = std::function<std::unique_ptr<AnalysisRun>(const AnalysisRequest &, AnalysisReceiver &)>;
 
 // The NEC-2 solver run through nec2c (NecAnalysisRun.cpp).
 std::unique_ptr<AnalysisRun> startNecAnalysis(const AnalysisRequest &request, AnalysisReceiver &receiver);

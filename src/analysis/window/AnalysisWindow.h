@@ -162,8 +162,8 @@ private:
     QString m_deck;
     double m_meshSpacing = 0, m_meshAlongSpacing = 0;
     QString m_gridNote; // why the grid is coarser than usual, if it is
-    QString m_stopped; // why the last run ended early, if it did
-    QString m_refused; // why no run started, if none did
+    QString m_stopped;  // why the last run ended early, if it did
+    QString m_refused;  // why no run started, if none did
     QString m_saveFolder;
     SaveNameAsker m_askName;
 };

@@ -2,8 +2,8 @@
 // whose reports go to a receiver.
 
 #include "AnalysisRun.h"
-#include "NecAnalysis.h"
 #include "DipoleStatics.h"
+#include "NecAnalysis.h"
 
 #include <QThread>
 
@@ -43,9 +43,8 @@ public:
         report(&NecAnalysis::progress, [&to](int done, int total) { to.progressed(done, total); });
         report(&NecAnalysis::resonance, [&to](const electrical::Resonance &r) { to.resonanceFound(r); });
         report(&NecAnalysis::convergence, [&to](const electrical::Convergence &c) { to.convergenceFound(c); });
-        report(&NecAnalysis::convergenceLost, [&to](electrical::Convergence::At at, const QString &message) {
-            to.convergenceLost(at, message);
-        });
+        report(&NecAnalysis::convergenceLost,
+               [&to](electrical::Convergence::At at, const QString &message) { to.convergenceLost(at, message); });
         report(&NecAnalysis::finished, [&to] { to.runFinished(); });
         report(&NecAnalysis::failed, [&to](const QString &message) { to.runFailed(message); });
         m_analysis.start(request.dipole, request.frequencyMHz, request.band);

@@ -24,11 +24,11 @@ public:
     // previous item's point, whatever that item's style. `naive` paints
     // every line with its own drawLine, the reference the batches match.
     // Returns the widget pixels the items can have touched.
-    QRect paint(QPainter &p, const ChartStore &store, const ScaleMap &x, const ScaleMap &y,
-                std::size_t from, std::size_t to, bool blackWhite, bool naive);
+    QRect paint(QPainter &p, const ChartStore &store, const ScaleMap &x, const ScaleMap &y, std::size_t from,
+                std::size_t to, bool blackWhite, bool naive);
 
 private:
-    std::vector<QLine> m_lines; // kept between paints: no reallocation per paint
+    std::vector<QLine> m_lines;        // kept between paints: no reallocation per paint
     std::vector<QLineF> m_widgetLines; // the same in widget pixels, on a denser device
 };
 

@@ -64,10 +64,7 @@ struct ScaleMap {
     int pixel(double v) const { return toPixel(exactPixel(v)); }
     // The same rule on a grid of `density` device pixels per pixel, counted
     // from the same origin, and limited to the same extent in pixels.
-    int devicePixel(double v, double density) const
-    {
-        return toPixel(exactPixel(v) * density, 30000.0L * density);
-    }
+    int devicePixel(double v, double density) const { return toPixel(exactPixel(v) * density, 30000.0L * density); }
     long double exactPixel(double v) const;
     double value(double pixel) const;
 };

@@ -44,10 +44,7 @@ qsizetype scanNumber(QStringView text, std::string &number, bool &anyDigit)
 
 } // namespace
 
-bool IsFieldCharacter(QChar c)
-{
-    return isDigit(c) || isSeparator(c) || isSign(c);
-}
+bool IsFieldCharacter(QChar c) { return isDigit(c) || isSeparator(c) || isSign(c); }
 
 bool IsValidFieldText(QStringView text)
 {

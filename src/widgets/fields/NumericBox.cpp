@@ -26,8 +26,8 @@ void PaintLoweredBox(QPainter &p, const QRect &box, const QColor &fill)
     p.fillRect(QRect(in.right(), in.top() + 1, 1, in.height() - 1), Qt::white);
 }
 
-void PaintCaptions(QPainter &p, const QRect &box, const QSize &size, const QString &caption,
-                   const QString &unit, const QColor &color)
+void PaintCaptions(QPainter &p, const QRect &box, const QSize &size, const QString &caption, const QString &unit,
+                   const QColor &color)
 {
     p.setPen(color);
     const int flags = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;

@@ -22,6 +22,6 @@ inline constexpr int CaptionGap = 5;
 inline int UnitStart(const QRect &box) { return box.right() + 1 + CaptionGap; }
 // The caption right-aligned before the box and the unit after it, both
 // vertically centred in a widget of `size`.
-void PaintCaptions(QPainter &p, const QRect &box, const QSize &size, const QString &caption,
-                   const QString &unit, const QColor &color);
+void PaintCaptions(QPainter &p, const QRect &box, const QSize &size, const QString &caption, const QString &unit,
+                   const QColor &color);
 } // namespace nevik

@@ -1,10 +1,10 @@
 #include "TNumIO2.h"
 
 #include "DecimalText.h"
-#include "ThemeColours.h"
 #include "FieldText.h"
 #include "NumericAccessible.h"
 #include "NumericBox.h"
+#include "ThemeColours.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -237,8 +237,7 @@ TNumIO2::KeyRole TNumIO2::roleOf(const QKeyEvent &e) const
     // The keypad's decimal key gives "," whatever the keyboard layout says.
     const QString text = e.text();
     const bool keypadDecimal = keypad
-        && (key == Qt::Key_Period || key == Qt::Key_Comma
-            || (key == Qt::Key_Delete && (text == u"." || text == u",")));
+        && (key == Qt::Key_Period || key == Qt::Key_Comma || (key == Qt::Key_Delete && (text == u"." || text == u",")));
     if (keypadDecimal)
         return shiftAtMost ? KeyRole::Decimal : KeyRole::None;
 

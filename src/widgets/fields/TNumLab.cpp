@@ -1,9 +1,9 @@
 #include "TNumLab.h"
 
 #include "DecimalText.h"
-#include "ThemeColours.h"
 #include "NumericAccessible.h"
 #include "NumericBox.h"
+#include "ThemeColours.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>
@@ -108,10 +108,7 @@ void TNumLab::setOverflowIndicator(const QString &t)
     update();
 }
 
-QRect TNumLab::boxRect() const
-{
-    return nevik::BoxRect(m_leftSpace, m_labelWidth, height());
-}
+QRect TNumLab::boxRect() const { return nevik::BoxRect(m_leftSpace, m_labelWidth, height()); }
 
 QSize TNumLab::sizeHint() const
 {

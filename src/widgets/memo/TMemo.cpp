@@ -34,10 +34,7 @@ constexpr qsizetype LongInsertCost = 2'600'000;
 
 } // namespace
 
-TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
-{
-    watchDocument();
-}
+TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent) { watchDocument(); }
 
 TMemo::TMemo(const QString &text, QWidget *parent) : QPlainTextEdit(text, parent)
 {
@@ -84,7 +81,7 @@ bool TMemo::confirmLongInsert(qsizetype characters)
         QStringLiteral("Paste %1 characters?").arg(QLocale(QLocale::English).toString(qlonglong(characters)));
     return QMessageBox::question(window(), QCoreApplication::applicationName(), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
 bool TMemo::canInsertFromMimeData(const QMimeData *source) const
