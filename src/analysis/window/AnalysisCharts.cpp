@@ -6,7 +6,6 @@
 #include <QChartView>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QLocale>
 #include <QLogValueAxis>
 #include <QPen>
 #include <QValueAxis>
@@ -40,11 +39,10 @@ QChart *makeChart(const QString &title)
     chart->setTitle(title);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
-    // The scales' numbers as the boxes and figures beside them write theirs.
-    QLocale numbers;
-    numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
-    chart->setLocale(numbers);
-    chart->setLocalizeNumbers(true);
+    // The scales write their numbers with a point, as the saved files do:
+    // asked for the locale's form, Qt Charts 6.4 draws no scale numbers at
+    // all.
+    chart->setLocalizeNumbers(false);
     return chart;
 }
 
