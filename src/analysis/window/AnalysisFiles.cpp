@@ -52,7 +52,7 @@ void AnalysisWindow::saveCsv(const QString &path) const
     writeFileBytes(path, QByteArray::fromStdString(electrical::sweepCsv(source(), savedSweep())));
 }
 
-void AnalysisWindow::saveDeck(const QString &path) const { writeFileBytes(path, m_deck.toUtf8()); }
+void AnalysisWindow::saveDeck(const QString &path) const { writeFileBytes(path, QByteArray::fromStdString(m_grid.deck)); }
 
 void AnalysisWindow::saveWith(const QString &filter, const QString &suffix,
                               void (AnalysisWindow::*write)(const QString &) const)

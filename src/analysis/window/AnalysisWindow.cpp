@@ -159,9 +159,7 @@ void AnalysisWindow::recompute()
     m_small.reset();
     m_convergenceLostAtEntered.clear();
     m_convergenceLostAtResonance.clear();
-    m_deck.clear();
-    m_meshSpacing = m_meshAlongSpacing = 0;
-    m_gridNote.clear();
+    m_grid = {};
     m_stopped.clear();
     m_failed = false;
     progressBar->setRange(0, 1);
@@ -220,10 +218,7 @@ bool AnalysisWindow::sameFrequency(double a, double b)
 
 void AnalysisWindow::gridReady(const electrical::SweepGrid &grid)
 {
-    m_deck = QString::fromStdString(grid.deck);
-    m_meshSpacing = grid.spacing;
-    m_meshAlongSpacing = grid.alongSpacing;
-    m_gridNote = QString::fromStdString(grid.note);
+    m_grid = grid;
 }
 
 void AnalysisWindow::enteredReady(const NecPoint &point)
@@ -342,7 +337,7 @@ void AnalysisWindow::setRunning(bool running)
     const bool sweep = !running && !m_points.empty() && !m_failed && referenceImpedance->isUsable();
     saveTouchstoneButton->setEnabled(sweep);
     saveCsvButton->setEnabled(sweep);
-    saveDeckButton->setEnabled(!running && !m_deck.isEmpty());
+    saveDeckButton->setEnabled(!running && !m_grid.deck.empty());
     QPalette pal = status->palette();
     const bool wrong = m_failed || !m_refused.isEmpty();
     pal.setColor(QPalette::WindowText, wrong ? QColor(180, 0, 0) : palette().color(QPalette::WindowText));
@@ -359,8 +354,8 @@ void AnalysisWindow::showFigures()
         f.referenceOhms = zref;
         f.antennaLengthM = 2 * m_lengthCm / 100;
         f.averageGain = m_entered->averageGain;
-        f.meshSpacingM = m_meshSpacing;
-        f.meshAlongSpacingM = m_meshAlongSpacing;
+        f.meshSpacingM = m_grid.spacing;
+        f.meshAlongSpacingM = m_grid.alongSpacing;
         f.small = m_small;
         const electrical::FigureTexts t = electrical::figureTexts(f);
         impedanceText->setText(shown(t.impedance));
@@ -408,9 +403,9 @@ void AnalysisWindow::showFigures()
         for (QLabel *l : {swrText, lengthText, capacitanceText, loadingText, bandwidthText, gainText})
             l->clear();
     }
-    QString mesh = m_meshSpacing > 0 ? shown(electrical::meshLine(m_meshSpacing, m_meshAlongSpacing)) : QString();
-    if (!m_gridNote.isEmpty())
-        mesh += QLatin1Char('\n') + m_gridNote;
+    QString mesh = m_grid.spacing > 0 ? shown(electrical::meshLine(m_grid.spacing, m_grid.alongSpacing)) : QString();
+    if (!m_grid.note.empty())
+        mesh += QLatin1Char('\n') + QString::fromStdString(m_grid.note);
     meshText->setText(mesh);
     if (m_resonance) {
         QString line = shown(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,

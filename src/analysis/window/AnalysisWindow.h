@@ -159,9 +159,7 @@ private:
     QString m_convergenceLostAtEntered, m_convergenceLostAtResonance;
     bool m_running = false;
     bool m_failed = false;
-    QString m_deck;
-    double m_meshSpacing = 0, m_meshAlongSpacing = 0;
-    QString m_gridNote; // why the grid is coarser than usual, if it is
+    electrical::SweepGrid m_grid; // as last reported; empty until then
     QString m_stopped;  // why the last run ended early, if it did
     QString m_refused;  // why no run started, if none did
     QString m_saveFolder;
