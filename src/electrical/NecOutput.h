@@ -14,6 +14,11 @@ struct NecPoint {
     double frequencyMHz = 0;
     std::complex<double> z;
     double averageGain = 0; // 0 when the pattern was not asked for
+    // A point of the band that was not solved but read off the rational
+    // fit through the solved ones: how far the fit's two candidates stand
+    // apart there, |Z1 - Z2| / |Z|.
+    bool solved = true;
+    double fitDifference = 0;
 };
 
 // The average gain a lossless model in free space must show to be trusted,

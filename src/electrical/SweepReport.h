@@ -26,6 +26,17 @@ struct SweepGrid {
     std::string note;
 };
 
+// The band's impedance as the rational fit through the solved frequencies
+// gives it, after each round of solves: dense enough to draw from, with
+// the frequencies solved so far and how well the fit's candidates agree.
+struct SweepFit {
+    std::vector<NecPoint> curve; // across the band, rising, every point solved = false
+    std::vector<double> solvedMHz; // rising
+    // The largest |Z1 - Z2| / |Z| over the band between the two candidates.
+    double difference = 0;
+    bool settled = false; // the last round: the fit met its tolerance, or no more solves will come
+};
+
 // Where X crosses zero (crossing), or, when it keeps its sign over the band,
 // where it comes closest to 0. The crossing refined is the band's first
 // resonance, or its first antiresonance where it holds no resonance; the

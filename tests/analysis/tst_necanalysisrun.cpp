@@ -50,6 +50,7 @@ class tst_NecAnalysisRun : public QObject {
 
 private slots:
     void reportsReachTheReceiverWithTheirValues();
+    void aCancelledRunReportsNoStaticFigures();
 };
 
 void tst_NecAnalysisRun::reportsReachTheReceiverWithTheirValues()
@@ -81,6 +82,32 @@ void tst_NecAnalysisRun::reportsReachTheReceiverWithTheirValues()
     const QString deck = QString::fromStdString(grid.deck);
     QCOMPARE(deck.count(QStringLiteral("\nFR 0 1 0 0 ")), 6);
     QVERIFY(deck.contains(QStringLiteral("\nFR 0 1 0 0 7.1 0\n")));
+}
+
+// The static solve runs on a thread of its own for some tens of
+// milliseconds after the entered frequency's figure: a run cancelled
+// meanwhile must not report it to a receiver that has moved on.
+void tst_NecAnalysisRun::aCancelledRunReportsNoStaticFigures()
+{
+    struct Canceller : Recorder {
+        std::unique_ptr<AnalysisRun> run;
+        void enteredReady(const electrical::NecPoint &p) override
+        {
+            Recorder::enteredReady(p);
+            // After the report's other connections, which start the solve.
+            QTimer::singleShot(0, [this] { run->cancel(); });
+        }
+    } to;
+    AnalysisRequest request;
+    request.frequencyMHz = 7.1;
+    request.band = {5, 10, 5};
+    to.run = startNecAnalysis(request, to);
+    QTRY_VERIFY_WITH_TIMEOUT(to.heard.contains("entered") || to.heard.contains("failed"), 120000);
+    QVERIFY2(to.failure.isEmpty(), qPrintable(to.failure));
+    // Far longer than the solve takes.
+    QTest::qWait(1500);
+    QVERIFY2(!to.heard.contains("static figures"), qPrintable(to.heard.join(' ')));
+    QVERIFY(!to.heard.contains("finished"));
 }
 
 QTEST_GUILESS_MAIN(tst_NecAnalysisRun)

@@ -29,6 +29,7 @@ NecAnalysis::NecAnalysis(QObject *parent) : QObject(parent), d(std::make_unique<
     qRegisterMetaType<electrical::NecPoint>();
     qRegisterMetaType<electrical::Resonance>();
     qRegisterMetaType<electrical::Convergence>();
+    qRegisterMetaType<electrical::SweepFit>();
     d->runner = new NecRunner(this);
     d->builder = [](const DipoleShape &shape, double spacing, double factor, double along) {
         return makeDipoleMesh(shape, spacing, factor, along);

@@ -76,6 +76,9 @@ signals:
     void gridReady(const electrical::SweepGrid &grid);
     void enteredReady(const electrical::NecPoint &point); // at the entered frequency
     void pointReady(const electrical::NecPoint &point);   // one band frequency
+    // The rational fit through the frequencies solved so far, after each
+    // round of a sweep that solves only some of the band.
+    void fitReady(const electrical::SweepFit &fit);
     // A frequency left out, not to be plotted or saved: beyond NEC-2's
     // valid range, or its solver lost twice (killed, hung). The entered
     // frequency's, if it is, comes instead of enteredReady.

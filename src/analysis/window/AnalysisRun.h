@@ -31,6 +31,10 @@ public:
     virtual void gridReady(const electrical::SweepGrid &grid) = 0;
     virtual void enteredReady(const electrical::NecPoint &point) = 0;
     virtual void pointReady(const electrical::NecPoint &point) = 0;
+    // The rational fit through the frequencies solved so far, when the run
+    // solves only some of the band; a receiver that draws only the band's
+    // points may ignore it.
+    virtual void fitReady(const electrical::SweepFit &) {}
     // A frequency whose figures are not to be trusted, and why.
     virtual void pointOmitted(double frequencyMHz, const QString &reason) = 0;
     virtual void progressed(int done, int total) = 0;

@@ -33,6 +33,7 @@ public:
         // make the static problem.
         report(&NecAnalysis::enteredReady, [this, &to](const electrical::NecPoint &) { solveStatics(to); });
         report(&NecAnalysis::pointReady, [&to](const electrical::NecPoint &point) { to.pointReady(point); });
+        report(&NecAnalysis::fitReady, [&to](const electrical::SweepFit &fit) { to.fitReady(fit); });
         report(&NecAnalysis::pointOmitted, [&to](double mhz, const QString &reason) { to.pointOmitted(mhz, reason); });
         // An entered frequency NEC-2 cannot solve keeps its static figures,
         // which do not need it.
@@ -55,16 +56,19 @@ public:
     void cancel() override
     {
         m_analysis.disconnect();
+        // A static solve still under way reports to nobody.
+        m_statics.reset();
         m_analysis.cancel();
     }
 
 private:
     // The static solve takes 30-50 ms: on a thread of its own, the windows
     // answer meanwhile. It works on copies, and its answer is dropped if
-    // the run has gone by then (the connection goes with m_analysis).
+    // the run has gone or been cancelled by then (the connection goes with
+    // m_statics).
     void solveStatics(AnalysisReceiver &to)
     {
-        if (!electrical::electricallySmall(m_request.dipole, m_request.frequencyMHz))
+        if (!electrical::electricallySmall(m_request.dipole, m_request.frequencyMHz) || !m_statics)
             return;
         struct Outcome {
             std::optional<electrical::SmallAntennaFigures> small;
@@ -80,7 +84,7 @@ private:
                 }
             });
         QObject::connect(solver, &QThread::finished, solver, &QObject::deleteLater);
-        QObject::connect(solver, &QThread::finished, &m_analysis, [outcome, &to] {
+        QObject::connect(solver, &QThread::finished, m_statics.get(), [outcome, &to] {
             if (!outcome->error.empty())
                 to.runFailed(QStringLiteral("The static solve of the plates failed: ")
                              + QString::fromStdString(outcome->error));
@@ -92,6 +96,7 @@ private:
 
     AnalysisRequest m_request;
     electrical::NecAnalysis m_analysis;
+    std::unique_ptr<QObject> m_statics = std::make_unique<QObject>();
 };
 
 } // namespace
