@@ -126,6 +126,7 @@ private:
     void drawCurves(QPainter &p) const;
     void drawMarkers(QPainter &p) const;
     void drawLegend(QPainter &p) const;
+    QRectF legendRect() const;
 
     double m_reference = 50;
     double m_swrCircle = 2;

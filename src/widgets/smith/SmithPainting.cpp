@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -178,6 +179,9 @@ void SmithChart::drawMarkers(QPainter &p) const
     const QColor base = palette().color(QPalette::Base);
     const QColor text = palette().color(QPalette::Text);
     const QFontMetricsF fm(font());
+    // Each label takes the first corner beside its dot that leaves the
+    // others' labels, the legend and the reference readable.
+    std::vector<QRectF> taken{legendRect(), QRectF(width() / 2.0, 0, width() / 2.0, fm.height() + 4)};
     for (int i = 0; i < int(m_markers.size()); ++i) {
         QPointF at;
         if (!markerPixel(i, &at))
@@ -189,14 +193,37 @@ void SmithChart::drawMarkers(QPainter &p) const
         p.drawEllipse(at, 4.5, 4.5);
         if (m.label.isEmpty())
             continue;
-        const double w = fm.horizontalAdvance(m.label) + 4;
-        QRectF box(at.x() + 7, at.y() - fm.height() - 2, w, fm.height());
-        if (box.right() > width())
-            box.moveRight(at.x() - 7);
-        if (box.top() < 0)
-            box.moveTop(at.y() + 2);
-        drawBoxedText(p, box, m.label, base, text);
+        const double w = fm.horizontalAdvance(m.label), h = fm.height();
+        const QRectF corners[] = {{at.x() + 6, at.y() - h - 3, w, h},
+                                  {at.x() + 6, at.y() + 3, w, h},
+                                  {at.x() - 6 - w, at.y() - h - 3, w, h},
+                                  {at.x() - 6 - w, at.y() + 3, w, h}};
+        QRectF box = corners[0];
+        for (const QRectF &corner : corners)
+            if (QRectF(rect()).contains(corner)
+                && std::none_of(taken.begin(), taken.end(), [&](const QRectF &t) { return t.intersects(corner); })) {
+                box = corner;
+                break;
+            }
+        taken.push_back(box);
+        // Drawn with a halo of the background rather than on a patch of
+        // it: the curve stays visible between the letters.
+        QPainterPath letters;
+        letters.addText(box.left(), box.top() + fm.ascent(), font(), m.label);
+        p.strokePath(letters, QPen(base, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.fillPath(letters, text);
     }
+}
+
+QRectF SmithChart::legendRect() const
+{
+    if (m_curves.empty())
+        return {};
+    const QFontMetricsF fm(font());
+    double width = 0;
+    for (const SmithCurve &c : m_curves)
+        width = std::max(width, fm.horizontalAdvance(c.name));
+    return {4, 4, 2 * fm.height() + width + 14, fm.height() * double(m_curves.size()) + 6};
 }
 
 void SmithChart::drawLegend(QPainter &p) const
@@ -208,10 +235,8 @@ void SmithChart::drawLegend(QPainter &p) const
     const QFontMetricsF fm(font());
     const double line = fm.height();
     const double sample = 2 * line;
-    double width = 0;
-    for (const SmithCurve &c : m_curves)
-        width = std::max(width, fm.horizontalAdvance(c.name));
-    const QRectF box(4, 4, sample + width + 14, line * double(m_curves.size()) + 6);
+    const QRectF box = legendRect();
+    const double width = box.width() - sample - 14;
     p.setPen(QPen(blend(base, text, 0.3), 1));
     p.setBrush(base);
     p.drawRect(box);
