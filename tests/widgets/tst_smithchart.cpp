@@ -87,6 +87,7 @@ private slots:
     void keysStepAlongTheFirstCurve();
     void descriptionTellsExtremesAndMarkers();
     void curvesReadUnderADarkTheme();
+    void denseCurveKeepsItsShape();
 };
 
 void tst_SmithChart::reflection_data()
@@ -295,6 +296,42 @@ void tst_SmithChart::curvesReadUnderADarkTheme()
                 best = std::max(best, wcagContrast(c, dark.color(QPalette::Base).rgb()));
         }
     QVERIFY2(best >= 3, qPrintable(QString::number(best)));
+}
+
+void tst_SmithChart::denseCurveKeepsItsShape()
+{
+    // Ten thousand points on most of the SWR 4 circle, a fraction of a
+    // pixel apart: what is drawn follows the circle, no chord across it.
+    SmithChart chart;
+    chart.setPalette(lightPalette());
+    chart.resize(420, 460);
+    chart.setSwrCircle(1);
+    std::vector<SmithSample> circle;
+    constexpr int n = 10001;
+    for (int i = 0; i < n; ++i)
+        circle.push_back({1.0 + i, std::polar(0.6, 1.8 * M_PI * i / (n - 1))});
+    chart.setCurves({{QStringLiteral("circle"), QColor(0, 0, 255), SmithCurve::Kind::Reflection, circle}});
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    const QImage picture = chart.grab().toImage();
+    const QPointF centre = chart.pixelOf(0.0);
+    const double radius = 0.6 * (chart.pixelOf(1.0).x() - centre.x());
+    const QRectF legend(0, 0, 120, 40);
+    const auto blue = [](QRgb c) { return qBlue(c) > 200 && qRed(c) < 80 && qGreen(c) < 80; };
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (blue(picture.pixel(x, y)) && !legend.contains(x, y)) {
+                const double off = QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() - radius;
+                QVERIFY2(std::abs(off) < 2.5, qPrintable(QStringLiteral("%1,%2 is %3 px off").arg(x).arg(y).arg(off)));
+            }
+    for (int k = 0; k <= 30; ++k) {
+        const QPointF on = chart.pixelOf(std::polar(0.6, 1.8 * M_PI * k / 30));
+        bool found = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                found = found || blue(picture.pixel(int(on.x()) + dx, int(on.y()) + dy));
+        QVERIFY2(found, qPrintable(QString::number(k)));
+    }
 }
 
 QTEST_MAIN(tst_SmithChart)

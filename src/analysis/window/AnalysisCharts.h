@@ -77,6 +77,7 @@ private:
     // widens the impedance scale to hold them, and redraws the Smith chart.
     void showOverlays(double referenceOhms);
     void drawOverlay(Overlay &overlay);
+    void thinAgainOnResize();
     void removeOverlaySeries(Overlay &overlay);
     void fitOverlays();
     void nameSwrRuns();

@@ -3,10 +3,12 @@
 
 #include "AnalysisCharts.h"
 
+#include "ColumnThinning.h"
 #include "Impedance.h"
 #include "SmithChart.h"
 
 #include <QChart>
+#include <QChartView>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
@@ -37,6 +39,14 @@ QLineSeries *overlaySeries(QChart *chart, const QString &name, const QColor &col
     for (QAbstractAxis *axis : chart->axes())
         series->attachAxis(axis);
     return series;
+}
+
+// A measurement may hold ten thousand points and more: each series keeps
+// what the plot's device pixel columns show of it (ColumnThinning.h).
+QList<QPointF> thinned(const QList<QPointF> &points, const QChart *chart, const QLogValueAxis *x, qreal pixelRatio)
+{
+    const int columns = int(std::ceil(chart->plotArea().width() * pixelRatio));
+    return thinnedToColumns(points, x->min(), x->max(), columns > 0 ? columns : 2000, true);
 }
 
 void showInLegend(QChart *chart, QLineSeries *series, bool show)
@@ -85,6 +95,18 @@ void AnalysisCharts::setMatched(const std::vector<electrical::NecPoint> &points)
     m_matched.colour = matchedColour();
     showOverlays(m_referenceOhms);
     placeMarkers();
+}
+
+void AnalysisCharts::thinAgainOnResize()
+{
+    const auto again = [this] {
+        for (Overlay *o : {&m_measurement, &m_matched})
+            if (!o->points.empty())
+                drawOverlay(*o);
+        nameSwrRuns();
+    };
+    connect(m_impedance, &QChart::plotAreaChanged, this, again);
+    connect(m_swr, &QChart::plotAreaChanged, this, again);
 }
 
 void AnalysisCharts::showOverlays(double referenceOhms)
@@ -137,9 +159,10 @@ void AnalysisCharts::drawOverlay(Overlay &o)
         x.append({p.frequencyMHz, p.z.imag()});
         magnitude.append({p.frequencyMHz, std::abs(p.z)});
     }
-    o.r->replace(r);
-    o.x->replace(x);
-    o.magnitude->replace(magnitude);
+    const qreal ratio = m_impedanceView->devicePixelRatioF();
+    o.r->replace(thinned(r, m_impedance, m_impedanceX, ratio));
+    o.x->replace(thinned(x, m_impedance, m_impedanceX, ratio));
+    o.magnitude->replace(thinned(magnitude, m_impedance, m_impedanceX, ratio));
 
     // Above 100 left out, as the sweep's SWR is.
     QList<QPointF> run;
@@ -147,7 +170,7 @@ void AnalysisCharts::drawOverlay(Overlay &o)
         if (run.isEmpty())
             return;
         QLineSeries *s = overlaySeries(m_swr, QStringLiteral("SWR, %1").arg(o.name), o.colour, Qt::SolidLine);
-        s->replace(run);
+        s->replace(thinned(run, m_swr, m_swrX, m_swrView->devicePixelRatioF()));
         o.swrRuns.append(s);
         run.clear();
     };

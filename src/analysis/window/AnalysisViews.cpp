@@ -48,6 +48,7 @@ void AnalysisCharts::buildViews()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_views);
+    thinAgainOnResize();
 }
 
 void AnalysisCharts::setView(View view)

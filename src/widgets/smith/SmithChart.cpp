@@ -140,18 +140,33 @@ void SmithChart::place()
         d.runs.clear();
         d.pixels.reserve(d.gammas.size());
         QPolygonF run;
-        for (const smith::Complex &g : d.gammas) {
-            if (finite(g)) {
-                d.pixels.push_back(m_map.toPixel(g));
-                run.append(d.pixels.back());
-                continue;
-            }
-            d.pixels.push_back({nan, nan});
+        // A point within half a pixel of the last one drawn adds nothing to
+        // the line but time: a sweep of thousands of points draws as fast
+        // as its length in pixels allows. The run's end is always drawn.
+        std::optional<QPointF> skipped;
+        const auto endRun = [&] {
+            if (skipped)
+                run.append(*skipped);
+            skipped.reset();
             if (!run.isEmpty())
                 d.runs.push_back(std::exchange(run, {}));
+        };
+        for (const smith::Complex &g : d.gammas) {
+            if (!finite(g)) {
+                d.pixels.push_back({nan, nan});
+                endRun();
+                continue;
+            }
+            const QPointF at = m_map.toPixel(g);
+            d.pixels.push_back(at);
+            if (!run.isEmpty() && QLineF(run.back(), at).length() < 0.5) {
+                skipped = at;
+            } else {
+                run.append(at);
+                skipped.reset();
+            }
         }
-        if (!run.isEmpty())
-            d.runs.push_back(std::move(run));
+        endRun();
     }
     update();
 }
