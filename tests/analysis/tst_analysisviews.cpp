@@ -137,9 +137,9 @@ void tst_AnalysisViews::overlayShowsInEveryViewAndGoes()
     set(charts, nearFifty());
     for (View v : views)
         QVERIFY2(pixelsOf(viewPicture(charts, v), colour) > 100, qPrintable(QString::number(int(v))));
-    for (const QString &series : {QStringLiteral("R, "), QStringLiteral("X, "), QStringLiteral("|Z|, ")})
-        QVERIFY(legendNames(chartOf(charts, View::Impedance)).contains(series + name));
-    QCOMPARE(legendNames(chartOf(charts, View::Swr)).count(QStringLiteral("SWR, ") + name), 1);
+    // One entry a sweep, whole: R, X and |Z| share its colour.
+    QCOMPARE(legendNames(chartOf(charts, View::Impedance)).count(name), 1);
+    QCOMPARE(legendNames(chartOf(charts, View::Swr)).count(name), 1);
     QVERIFY(smithNames(charts).contains(name));
 
     // A new sweep and another reference keep it, redrawn.

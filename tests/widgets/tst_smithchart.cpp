@@ -218,7 +218,9 @@ void tst_SmithChart::pointerReadsTheNearestPoint()
     QTest::mouseMove(&chart, (chart.pixelOf(1.0 / 3) + offset).toPoint());
     QTRY_COMPARE(chart.readOut(), readOut.isEmpty() ? idle : readOut);
     QCOMPARE(chart.readOutLabel()->text(), chart.readOut());
-    QVERIFY(!chart.readOutLabel()->accessibleName().isEmpty());
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(chart.readOutLabel());
+    QVERIFY(read);
+    QCOMPARE(read->text(QAccessible::Name), chart.readOut());
 }
 
 void tst_SmithChart::keysStepAlongTheFirstCurve_data()

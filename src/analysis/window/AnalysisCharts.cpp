@@ -9,7 +9,6 @@
 #include <QLogValueAxis>
 #include <QPen>
 #include <QValueAxis>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>

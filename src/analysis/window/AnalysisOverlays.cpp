@@ -115,6 +115,9 @@ void AnalysisCharts::showOverlays(double referenceOhms)
     for (Overlay *o : {&m_measurement, &m_matched})
         drawOverlay(*o);
     fitOverlays();
+    const bool over = !m_measurement.points.empty() || !m_matched.points.empty();
+    m_impedance->setTitle(over ? QStringLiteral("Feed-point impedance; over it: R solid, X dashed, |Z| dotted")
+                               : QStringLiteral("Feed-point impedance"));
     showSmith();
 }
 
@@ -147,9 +150,13 @@ void AnalysisCharts::drawOverlay(Overlay &o)
         o.x = overlaySeries(m_impedance, QString(), o.colour, Qt::DashLine);
         o.magnitude = overlaySeries(m_impedance, QString(), o.colour, Qt::DotLine);
     }
-    o.r->setName(QStringLiteral("R, %1").arg(o.name));
+    // One legend entry a sweep, on its R: the title says the line styles,
+    // and the legend's one row keeps every name whole.
+    o.r->setName(o.name);
     o.x->setName(QStringLiteral("X, %1").arg(o.name));
     o.magnitude->setName(QStringLiteral("|Z|, %1").arg(o.name));
+    showInLegend(m_impedance, o.x, false);
+    showInLegend(m_impedance, o.magnitude, false);
     QList<QPointF> r, x, magnitude;
     r.reserve(qsizetype(o.points.size()));
     x.reserve(qsizetype(o.points.size()));
@@ -169,7 +176,7 @@ void AnalysisCharts::drawOverlay(Overlay &o)
     const auto endRun = [&] {
         if (run.isEmpty())
             return;
-        QLineSeries *s = overlaySeries(m_swr, QStringLiteral("SWR, %1").arg(o.name), o.colour, Qt::SolidLine);
+        QLineSeries *s = overlaySeries(m_swr, o.name, o.colour, Qt::SolidLine);
         s->replace(thinned(run, m_swr, m_swrX, m_swrView->devicePixelRatioF()));
         o.swrRuns.append(s);
         run.clear();

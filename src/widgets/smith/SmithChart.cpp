@@ -35,7 +35,9 @@ SmithChart::SmithChart(QWidget *parent) : QWidget(parent), m_readOut(new QLabel(
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Smith chart"));
-    m_readOut->setAccessibleName(QStringLiteral("Smith chart read-out"));
+    // Its text is its name, as the window's figure labels' are: a screen
+    // reader hears each new reading.
+    m_readOut->setAccessibleDescription(QStringLiteral("Smith chart read-out"));
     m_readOut->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_readOut->setFocusPolicy(Qt::NoFocus);
     m_readOut->setText(hint());
