@@ -41,14 +41,16 @@ const std::vector<electrical::NecPoint> &measured()
     return points;
 }
 
-template <class F> double millisecondsOf(F &&f)
+template <class F>
+double millisecondsOf(F &&f)
 {
     const auto t0 = Clock::now();
     f();
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-template <class F> double medianMs(F &&f, int runs = 7)
+template <class F>
+double medianMs(F &&f, int runs = 7)
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i)
@@ -158,5 +160,9 @@ void BM_SetMeasurement(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SmithChartCurve)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SetMeasurement)->ArgName("view")->Arg(int(AnalysisCharts::View::Impedance))
-    ->Arg(int(AnalysisCharts::View::Smith))->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SetMeasurement)
+    ->ArgName("view")
+    ->Arg(int(AnalysisCharts::View::Impedance))
+    ->Arg(int(AnalysisCharts::View::Smith))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);

@@ -23,10 +23,7 @@ void setMeasured(AnalysisCharts &c, const std::vector<electrical::NecPoint> &poi
     c.setMeasurement(points, QStringLiteral("antenna.s1p"));
 }
 
-void setMatched(AnalysisCharts &c, const std::vector<electrical::NecPoint> &points)
-{
-    c.setMatched(points);
-}
+void setMatched(AnalysisCharts &c, const std::vector<electrical::NecPoint> &points) { c.setMatched(points); }
 
 // A capacitor-like sweep far from 50 Ω, as the default element gives.
 std::vector<electrical::NecPoint> sweep()

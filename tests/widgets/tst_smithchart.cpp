@@ -32,10 +32,7 @@ QPalette lightPalette()
     return p;
 }
 
-bool isMarkerRed(QRgb c)
-{
-    return qRed(c) > 180 && qGreen(c) < 70 && qBlue(c) < 70;
-}
+bool isMarkerRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 70 && qBlue(c) < 70; }
 
 // The centre of the pixels of one colour; (-1, -1) when there are none.
 QPointF centroid(const QImage &image, bool (*match)(QRgb))
@@ -125,8 +122,8 @@ void tst_SmithChart::pointLandsWhereItsReflectionSays_data()
     QTest::newRow("an open given as reflection") << K::Reflection << Complex(1, 0) << Complex(1, 0);
     QTest::newRow("an inductance on the circle's top") << K::Impedance << Complex(0, 50) << Complex(0, 1);
     QTest::newRow("a capacitance on the circle's bottom") << K::Impedance << Complex(0, -50) << Complex(0, -1);
-    QTest::newRow("a reactance elsewhere on the circle") << K::Impedance << Complex(0, 120)
-                                                         << smith::reflectionOf({0, 120}, 50);
+    QTest::newRow("a reactance elsewhere on the circle")
+        << K::Impedance << Complex(0, 120) << smith::reflectionOf({0, 120}, 50);
 }
 
 void tst_SmithChart::pointLandsWhereItsReflectionSays()
@@ -151,8 +148,9 @@ void tst_SmithChart::pointLandsWhereItsReflectionSays()
     const QImage picture = chart.grab().toImage();
     const QPointF dot = centroid(picture, isMarkerRed);
     const QPointF want = centre + QPointF(gamma.real(), -gamma.imag()) * radius;
-    QVERIFY2(QLineF(dot, want).length() < 1.5,
-             qPrintable(QStringLiteral("dot at %1,%2, want %3,%4").arg(dot.x()).arg(dot.y()).arg(want.x()).arg(want.y())));
+    QVERIFY2(
+        QLineF(dot, want).length() < 1.5,
+        qPrintable(QStringLiteral("dot at %1,%2, want %3,%4").arg(dot.x()).arg(dot.y()).arg(want.x()).arg(want.y())));
 }
 
 void tst_SmithChart::swrCircleHasItsRadius_data()
@@ -233,8 +231,8 @@ void tst_SmithChart::keysStepAlongTheFirstCurve_data()
     QTest::newRow("three steps up") << QList<int>{Qt::Key_Right, Qt::Key_Up, Qt::Key_Right} << 2
                                     << QStringLiteral("14.20 MHz");
     QTest::newRow("End then back one") << QList<int>{Qt::Key_End, Qt::Key_Down} << 3 << QStringLiteral("14.30 MHz");
-    QTest::newRow("no step past the end") << QList<int>{Qt::Key_End, Qt::Key_Right, Qt::Key_PageUp} << 4
-                                          << QStringLiteral("14.40 MHz");
+    QTest::newRow("no step past the end")
+        << QList<int>{Qt::Key_End, Qt::Key_Right, Qt::Key_PageUp} << 4 << QStringLiteral("14.40 MHz");
     QTest::newRow("Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0 << QStringLiteral("14.00 MHz");
 }
 
@@ -284,7 +282,9 @@ void tst_SmithChart::curvesReadUnderADarkTheme()
     chart.setPalette(dark);
     chart.resize(420, 460);
     // A dark blue that would all but vanish on the dark base as it is.
-    chart.setCurves({{QStringLiteral("sweep"), QColor(0, 40, 140), SmithCurve::Kind::Reflection,
+    chart.setCurves({{QStringLiteral("sweep"),
+                      QColor(0, 40, 140),
+                      SmithCurve::Kind::Reflection,
                       {{1, {-0.5, 0}}, {2, {0.5, 0.0}}}}});
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));

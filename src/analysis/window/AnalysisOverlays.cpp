@@ -69,15 +69,9 @@ void deleteSeries(QChart *chart, QLineSeries *&series)
 // Both read on the plots' white and on a dark theme's base, and stand
 // apart from the sweep's blue, red and grey and the markers' green and
 // purple.
-QColor AnalysisCharts::measurementColour()
-{
-    return {225, 115, 0};
-}
+QColor AnalysisCharts::measurementColour() { return {225, 115, 0}; }
 
-QColor AnalysisCharts::matchedColour()
-{
-    return {0, 150, 170};
-}
+QColor AnalysisCharts::matchedColour() { return {0, 150, 170}; }
 
 void AnalysisCharts::setMeasurement(const std::vector<electrical::NecPoint> &points, const QString &name)
 {
@@ -133,10 +127,9 @@ void AnalysisCharts::removeOverlaySeries(Overlay &o)
 
 void AnalysisCharts::drawOverlay(Overlay &o)
 {
-    std::stable_sort(o.points.begin(), o.points.end(),
-                     [](const electrical::NecPoint &a, const electrical::NecPoint &b) {
-                         return a.frequencyMHz < b.frequencyMHz;
-                     });
+    std::stable_sort(
+        o.points.begin(), o.points.end(),
+        [](const electrical::NecPoint &a, const electrical::NecPoint &b) { return a.frequencyMHz < b.frequencyMHz; });
     for (QLineSeries *&run : o.swrRuns)
         deleteSeries(m_swr, run);
     o.swrRuns.clear();
@@ -249,9 +242,8 @@ void AnalysisCharts::placeSmithMarkers()
     const QLocale locale;
     std::vector<SmithMarker> markers;
     if (m_enteredMHz > 0)
-        markers.push_back({m_enteredMHz,
-                           QStringLiteral("entered %1 MHz").arg(locale.toString(m_enteredMHz, 'g', 6)),
-                           EnteredColour});
+        markers.push_back(
+            {m_enteredMHz, QStringLiteral("entered %1 MHz").arg(locale.toString(m_enteredMHz, 'g', 6)), EnteredColour});
     if (m_resonanceMHz)
         markers.push_back({*m_resonanceMHz,
                            QStringLiteral("resonance %1 MHz").arg(locale.toString(*m_resonanceMHz, 'g', 6)),

@@ -51,15 +51,9 @@ void AnalysisCharts::buildViews()
     thinAgainOnResize();
 }
 
-void AnalysisCharts::setView(View view)
-{
-    m_views->setCurrentIndex(int(view));
-}
+void AnalysisCharts::setView(View view) { m_views->setCurrentIndex(int(view)); }
 
-AnalysisCharts::View AnalysisCharts::view() const
-{
-    return View(m_views->currentIndex());
-}
+AnalysisCharts::View AnalysisCharts::view() const { return View(m_views->currentIndex()); }
 
 bool AnalysisCharts::eventFilter(QObject *watched, QEvent *event)
 {

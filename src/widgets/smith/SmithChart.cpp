@@ -17,15 +17,9 @@ namespace {
 // How near the pointer must come to a curve's point to read it.
 constexpr double HitPixels = 6;
 
-bool finite(smith::Complex c)
-{
-    return std::isfinite(c.real()) && std::isfinite(c.imag());
-}
+bool finite(smith::Complex c) { return std::isfinite(c.real()) && std::isfinite(c.imag()); }
 
-QString hint()
-{
-    return QStringLiteral("Point at a curve, or press the arrow keys, to read it here.");
-}
+QString hint() { return QStringLiteral("Point at a curve, or press the arrow keys, to read it here."); }
 
 } // namespace
 
@@ -94,10 +88,7 @@ void SmithChart::addCurve(SmithCurve curve)
     setCurves(std::move(all));
 }
 
-void SmithChart::clearCurves()
-{
-    setCurves({});
-}
+void SmithChart::clearCurves() { setCurves({}); }
 
 void SmithChart::setMarkers(std::vector<SmithMarker> markers)
 {
@@ -173,10 +164,7 @@ void SmithChart::place()
     update();
 }
 
-QPointF SmithChart::pixelOf(smith::Complex gamma) const
-{
-    return m_map.toPixel(gamma);
-}
+QPointF SmithChart::pixelOf(smith::Complex gamma) const { return m_map.toPixel(gamma); }
 
 bool SmithChart::markerGamma(const SmithMarker &marker, smith::Complex *gamma, std::optional<smith::Complex> *z) const
 {
@@ -252,10 +240,7 @@ QString SmithChart::readingOf(const Hit &hit) const
     return smith::readingText(reading, {locale(), m_unit, m_reference, m_curves.size() > 1});
 }
 
-QString SmithChart::readOut() const
-{
-    return m_readOut->text();
-}
+QString SmithChart::readOut() const { return m_readOut->text(); }
 
 void SmithChart::showReading()
 {

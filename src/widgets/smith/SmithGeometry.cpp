@@ -32,20 +32,11 @@ double swrOf(Complex gamma)
     return (1 + m) / (1 - m);
 }
 
-double reflectionOfSwr(double swr)
-{
-    return (swr - 1) / (swr + 1);
-}
+double reflectionOfSwr(double swr) { return (swr - 1) / (swr + 1); }
 
-Circle resistanceCircle(double r)
-{
-    return {r / (1 + r), 1 / (1 + r)};
-}
+Circle resistanceCircle(double r) { return {r / (1 + r), 1 / (1 + r)}; }
 
-Circle reactanceCircle(double x)
-{
-    return {{1, 1 / x}, 1 / std::abs(x)};
-}
+Circle reactanceCircle(double x) { return {{1, 1 / x}, 1 / std::abs(x)}; }
 
 Complex reactanceEnd(double x)
 {
@@ -55,8 +46,7 @@ Complex reactanceEnd(double x)
 
 SmithMap::SmithMap(const QRectF &area)
     : m_centre(area.center()), m_radius(std::max(1.0, std::min(area.width(), area.height()) / 2))
-{
-}
+{}
 
 QPointF SmithMap::toPixel(Complex gamma) const
 {

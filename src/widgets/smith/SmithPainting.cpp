@@ -37,10 +37,7 @@ QColor readableOn(const QColor &colour, const QColor &background, const QColor &
     return c;
 }
 
-QString gridText(double v)
-{
-    return QString::number(v, 'g', 2);
-}
+QString gridText(double v) { return QString::number(v, 'g', 2); }
 
 // A text on a patch of the background, so that no grid line runs through it.
 void drawBoxedText(QPainter &p, const QRectF &box, const QString &text, const QColor &background, const QColor &colour)

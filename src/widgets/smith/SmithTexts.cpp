@@ -9,10 +9,7 @@ namespace {
 
 constexpr double SwrShownUpTo = 100;
 
-bool drawable(const Reading &r)
-{
-    return std::isfinite(r.gamma.real()) && std::isfinite(r.gamma.imag());
-}
+bool drawable(const Reading &r) { return std::isfinite(r.gamma.real()) && std::isfinite(r.gamma.imag()); }
 
 } // namespace
 
@@ -37,7 +34,8 @@ QString impedanceText(Complex z, const QLocale &locale)
     if (std::abs(z.imag()) < 1e-9 * std::abs(z.real()))
         z.imag(0);
     const QString sign = z.imag() < 0 ? QStringLiteral(" \u2212 j") : QStringLiteral(" + j");
-    return QStringLiteral("%1%2%3 \u03a9").arg(numberText(z.real(), locale), sign, numberText(std::abs(z.imag()), locale));
+    return QStringLiteral("%1%2%3 \u03a9")
+        .arg(numberText(z.real(), locale), sign, numberText(std::abs(z.imag()), locale));
 }
 
 QString swrText(double swr, const QLocale &locale)
