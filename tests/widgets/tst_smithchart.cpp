@@ -82,6 +82,7 @@ private slots:
     void pointerReadsTheNearestPoint();
     void keysStepAlongTheFirstCurve_data();
     void keysStepAlongTheFirstCurve();
+    void cursorKeepsItsFrequencyAsTheSweepFillsIn();
     void descriptionTellsExtremesAndMarkers();
     void curvesReadUnderADarkTheme();
     void denseCurveKeepsItsShape();
@@ -254,6 +255,22 @@ void tst_SmithChart::keysStepAlongTheFirstCurve()
     QCOMPARE(chart.cursorIndex(), index);
     QCOMPARE(moved.last().at(0).toInt(), index);
     QVERIFY2(chart.readOut().startsWith(frequency + QStringLiteral(" (sweep): Z = ")), qPrintable(chart.readOut()));
+}
+
+void tst_SmithChart::cursorKeepsItsFrequencyAsTheSweepFillsIn()
+{
+    SmithChart chart;
+    chart.resize(420, 460);
+    chart.setCurves({{QStringLiteral("sweep"), QColor(0, 0, 255), SmithCurve::Kind::Impedance, fivePoints()}});
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.setCursorIndex(2);
+    std::vector<SmithSample> more = fivePoints();
+    more.push_back({14.05, {30, -20}});
+    more.push_back({14.15, {70, -5}});
+    chart.setCurves({{QStringLiteral("sweep"), QColor(0, 0, 255), SmithCurve::Kind::Impedance, more}});
+    QCOMPARE(chart.cursorIndex(), 4);
+    QVERIFY2(chart.readOut().startsWith(QStringLiteral("14.20 MHz: Z = 100.0")), qPrintable(chart.readOut()));
 }
 
 void tst_SmithChart::descriptionTellsExtremesAndMarkers()

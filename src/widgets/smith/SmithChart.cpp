@@ -34,6 +34,8 @@ SmithChart::SmithChart(QWidget *parent) : QWidget(parent), m_readOut(new QLabel(
     m_readOut->setAccessibleDescription(QStringLiteral("Smith chart read-out"));
     m_readOut->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_readOut->setFocusPolicy(Qt::NoFocus);
+    // It stands on the chart's background, not the window's.
+    m_readOut->setForegroundRole(QPalette::Text);
     m_readOut->setText(hint());
     describe();
 }
@@ -71,14 +73,19 @@ void SmithChart::setCurves(std::vector<SmithCurve> curves)
     for (SmithCurve &c : curves)
         std::stable_sort(c.samples.begin(), c.samples.end(),
                          [](const SmithSample &a, const SmithSample &b) { return a.frequency < b.frequency; });
-    m_curves = std::move(curves);
-    m_hover = {};
-    const int first = m_curves.empty() ? 0 : int(m_curves.front().samples.size());
-    if (m_cursor >= first) {
-        m_cursor = first - 1;
-        emit cursorIndexChanged(m_cursor);
+    // The cursor stays at its frequency as a sweep fills in around it.
+    const int was = m_cursor;
+    if (m_cursor >= 0) {
+        const double f = m_curves.front().samples[m_cursor].frequency;
+        const auto &first = curves.empty() ? std::vector<SmithSample>() : curves.front().samples;
+        const auto at = std::lower_bound(first.begin(), first.end(), f,
+                                         [](const SmithSample &a, double b) { return a.frequency < b; });
+        m_cursor = first.empty() ? -1 : int(std::min(at - first.begin(), std::ptrdiff_t(first.size()) - 1));
     }
+    m_curves = std::move(curves);
     reflect();
+    if (m_cursor != was)
+        emit cursorIndexChanged(m_cursor);
 }
 
 void SmithChart::addCurve(SmithCurve curve)
@@ -161,6 +168,8 @@ void SmithChart::place()
         }
         endRun();
     }
+    // What lies under a pointer that stands still may have moved.
+    m_hover = m_pointer ? nearest(*m_pointer) : Hit{};
     update();
 }
 
@@ -327,6 +336,7 @@ void SmithChart::changeEvent(QEvent *event)
 
 void SmithChart::mouseMoveEvent(QMouseEvent *event)
 {
+    m_pointer = event->position();
     const Hit hit = nearest(event->position());
     if (hit.curve == m_hover.curve && hit.index == m_hover.index)
         return;
@@ -347,6 +357,7 @@ void SmithChart::mousePressEvent(QMouseEvent *event)
 void SmithChart::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+    m_pointer.reset();
     if (m_hover.curve < 0)
         return;
     m_hover = {};
@@ -388,8 +399,10 @@ void SmithChart::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    // The keys read the cursor: the pointer's reading gives way.
+    // The keys read the cursor: the pointer's reading gives way until it
+    // moves again.
     m_hover = {};
+    m_pointer.reset();
     setCursorIndex(std::clamp(to, 0, count - 1));
     showReading();
     update();

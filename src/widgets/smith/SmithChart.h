@@ -137,5 +137,6 @@ private:
     smith::SmithMap m_map;
     int m_cursor = -1;
     Hit m_hover;
+    std::optional<QPointF> m_pointer; // while over the chart
     QLabel *m_readOut;
 };
