@@ -9,7 +9,6 @@
 #include <QLogValueAxis>
 #include <QPen>
 #include <QValueAxis>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -82,9 +81,6 @@ AnalysisCharts::AnalysisCharts(QWidget *parent) : QWidget(parent)
                              m_impedanceX, m_impedanceY);
 
     m_swr = makeChart(QStringLiteral("SWR (values above 100 are not plotted)"));
-    // Its runs come and go with the figures; the markers' colours are the
-    // impedance plot's, whose legend names them.
-    m_swr->legend()->hide();
     m_swrX = frequencyAxis(m_swr);
     m_swrY = new QLogValueAxis(m_swr);
     m_swrY->setTitleText(QStringLiteral("SWR"));
@@ -103,10 +99,7 @@ AnalysisCharts::AnalysisCharts(QWidget *parent) : QWidget(parent)
     m_swrView->setRenderHint(QPainter::Antialiasing);
     m_swrView->setAccessibleName(QStringLiteral("SWR against frequency"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_impedanceView, 3);
-    layout->addWidget(m_swrView, 2);
+    buildViews();
 }
 
 QList<QLineSeries *> AnalysisCharts::impedanceSeries() const
@@ -132,6 +125,7 @@ void AnalysisCharts::reset(double enteredMHz, double startMHz, double stopMHz)
     m_yLow = -1;
     m_yHigh = 1;
     m_impedanceY->setRange(m_yLow, m_yHigh);
+    showOverlays(m_referenceOhms);
     placeMarkers();
 }
 
@@ -175,6 +169,7 @@ void AnalysisCharts::setPoints(const std::vector<electrical::NecPoint> &points, 
         }
         run->append(p.frequencyMHz, std::max(s, 1.0));
     }
+    showOverlays(referenceOhms);
     placeMarkers();
 }
 
@@ -197,4 +192,6 @@ void AnalysisCharts::placeMarkers()
     vertical(m_resonanceZ, m_resonanceMHz, m_yLow, m_yHigh);
     vertical(m_resonanceSwr, m_resonanceMHz, 1, SwrTop);
     hideFromLegend(m_impedance, m_resonanceZ, !m_resonanceMHz);
+    nameSwrRuns();
+    placeSmithMarkers();
 }

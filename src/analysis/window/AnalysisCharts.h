@@ -1,10 +1,15 @@
 #pragma once
 // The analysis's two plots against a logarithmic frequency axis: R, X and
 // |Z| in ohms, and the SWR against the reference impedance. Both mark the
-// entered frequency and, once known, the resonance.
+// entered frequency and, once known, the resonance. A third view, the Smith
+// chart, shows the sweep's reflection against the reference with the same
+// marks; one view shows at a time (Ctrl+1, Ctrl+2, Ctrl+3). A measurement
+// and a matched sweep may be drawn over the sweep in every view
+// (AnalysisOverlays.cpp).
 
 #include "NecOutput.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <optional>
@@ -14,7 +19,9 @@ class QChart;
 class QChartView;
 class QLineSeries;
 class QLogValueAxis;
+class QTabWidget;
 class QValueAxis;
+class SmithChart;
 
 class AnalysisCharts : public QWidget {
     Q_OBJECT
@@ -35,8 +42,47 @@ public:
     QList<QLineSeries *> swrRuns() const { return m_swrRuns; }
     std::optional<double> resonanceMarker() const { return m_resonanceMHz; }
 
+    enum class View { Impedance, Swr, Smith };
+    void setView(View view);
+    View view() const;
+    QTabWidget *views() const { return m_views; }
+    SmithChart *smith() const { return m_smith; }
+
+    // A measured sweep under its name, and the sweep as a matching network
+    // leaves it: each drawn over the sweep in every view, in colours of its
+    // own, named in the legends. An empty vector takes it away.
+    void setMeasurement(const std::vector<electrical::NecPoint> &points, const QString &name);
+    void setMatched(const std::vector<electrical::NecPoint> &points);
+    // Their colours, the same in every view.
+    static QColor measurementColour();
+    static QColor matchedColour();
+
 private:
+    // A sweep drawn over the computed one, and its series in the plots.
+    struct Overlay {
+        std::vector<electrical::NecPoint> points;
+        QString name;
+        QColor colour;
+        QLineSeries *r = nullptr;
+        QLineSeries *x = nullptr;
+        QLineSeries *magnitude = nullptr;
+        QList<QLineSeries *> swrRuns;
+    };
+
     void placeMarkers();
+    void buildViews();
+    void keepPagesLaidOut(const QSize &size);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Redraws the overlays against the reference after the sweep changed,
+    // widens the impedance scale to hold them, and redraws the Smith chart.
+    void showOverlays(double referenceOhms);
+    void drawOverlay(Overlay &overlay);
+    void thinAgainOnResize();
+    void removeOverlaySeries(Overlay &overlay);
+    void fitOverlays();
+    void nameSwrRuns();
+    void showSmith();
+    void placeSmithMarkers();
 
     QChartView *m_impedanceView;
     QChartView *m_swrView;
@@ -57,4 +103,9 @@ private:
     double m_enteredMHz = 0;
     std::optional<double> m_resonanceMHz;
     double m_yLow = -1, m_yHigh = 1;
+    QTabWidget *m_views;
+    SmithChart *m_smith;
+    Overlay m_measurement;
+    Overlay m_matched;
+    double m_referenceOhms = 50;
 };
