@@ -238,6 +238,8 @@ void tst_AnalysisFit::statusSaysWhatIsReadOffTheFit()
     QCOMPARE(w->status->text(), round);
     QCOMPARE(w->progressBar->value(), 21);
     finish(*w, s);
+    if (const QString keep = qEnvironmentVariable("NEVIK_KEEP_GRABS"); !keep.isEmpty())
+        w->grab().save(QDir(keep).filePath(QStringLiteral("analysiswindow-fit.png")));
     QCOMPARE(w->status->text(),
              QStringLiteral("Done: NEC-2 solved 20 frequencies of 100; the other 80 come from a "
                             "rational fit through them that agrees with itself to within 0.30 %."));
