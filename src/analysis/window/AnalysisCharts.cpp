@@ -204,18 +204,26 @@ void AnalysisCharts::setPoints(const std::vector<electrical::NecPoint> &points, 
         delete run;
     }
     m_swrRuns.clear();
-    QLineSeries *run = nullptr;
+    // Each run is handed over whole: a point appended to a series in a
+    // chart relays it out, which for a fit's thousand points costs far more
+    // than the drawing.
+    QList<QList<QPointF>> runs;
+    bool inRun = false;
     for (const electrical::NecPoint &p : drawn) {
         const double s = electrical::swr(p.z, referenceOhms);
         if (!(s <= SwrTop)) {
-            run = nullptr;
+            inRun = false;
             continue;
         }
-        if (!run) {
-            run = addSeries(m_swr, QStringLiteral("SWR"), QColor(0, 90, 200), Qt::SolidLine, m_swrX, m_swrY);
-            m_swrRuns.append(run);
-        }
-        run->append(p.frequencyMHz, std::max(s, 1.0));
+        if (!inRun)
+            runs.append(QList<QPointF>());
+        inRun = true;
+        runs.last().append({p.frequencyMHz, std::max(s, 1.0)});
+    }
+    for (const QList<QPointF> &points : std::as_const(runs)) {
+        QLineSeries *run = addSeries(m_swr, QStringLiteral("SWR"), QColor(0, 90, 200), Qt::SolidLine, m_swrX, m_swrY);
+        run->replace(points);
+        m_swrRuns.append(run);
     }
     placeMarkers();
 }
