@@ -3,8 +3,10 @@
 #include "DecimalText.h"
 #include "Impedance.h"
 #include "FigureNumbers.h"
+#include "FitTexts.h"
 #include "Words.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -42,6 +44,44 @@ double readNumber(std::string_view w, int lineNo)
     return v;
 }
 
+// Comment lines stay well under what the readers of the format take (some
+// stop at 255 characters) and read in an editor's window.
+constexpr std::size_t CommentWidth = 100;
+
+bool anyFitted(const std::vector<NecPoint> &points)
+{
+    return std::any_of(points.begin(), points.end(), [](const NecPoint &p) { return !p.solved; });
+}
+
+// The largest difference between the fit's two candidates at the points
+// read off it.
+double largestFitDifference(const std::vector<NecPoint> &points)
+{
+    double largest = 0;
+    for (const NecPoint &p : points) {
+        if (p.solved)
+            continue;
+        if (std::isnan(p.fitDifference))
+            return p.fitDifference; // unknown somewhere: unknown as a whole
+        largest = std::max(largest, p.fitDifference);
+    }
+    return largest;
+}
+
+// Which of the points NEC-2 solved, and where the others come from.
+std::vector<std::string> fitComment(const std::vector<NecPoint> &points)
+{
+    std::vector<double> solved;
+    for (const NecPoint &p : points)
+        if (p.solved)
+            solved.push_back(p.frequencyMHz);
+    const std::size_t fitted = points.size() - solved.size();
+    return wrappedLines(solvedSentence(solved) + "; the other " + std::to_string(fitted)
+                            + " frequencies from a rational fit through them, which agrees with itself "
+                            + fitAgreement(largestFitDifference(points)) + " there",
+                        CommentWidth);
+}
+
 } // namespace
 
 std::string touchstone(const SweepSource &source, const std::vector<NecPoint> &points)
@@ -50,6 +90,9 @@ std::string touchstone(const SweepSource &source, const std::vector<NecPoint> &p
     out += "! Feed-point reflection of a dipole, from the Nevik antenna shape designer\n";
     out += "! " + elementLine(source) + "\n";
     out += "! free space, perfect conductors; solved with " + source.program + "\n";
+    if (anyFitted(points))
+        for (const std::string &line : fitComment(points))
+            out += "! " + line + "\n";
     out += "# MHz S RI R " + number(source.referenceOhms) + "\n";
     for (const NecPoint &p : points) {
         const std::complex<double> s = reflection(p.z, source.referenceOhms);
@@ -60,13 +103,26 @@ std::string touchstone(const SweepSource &source, const std::vector<NecPoint> &p
 
 std::string sweepCsv(const SweepSource &source, const std::vector<NecPoint> &points)
 {
+    // A sweep solved at every point keeps the columns it always had; one
+    // read partly off the fit says so in two columns after them, so that
+    // whatever reads the first six by position reads them still.
+    const bool fitted = anyFitted(points);
     std::string out = "# " + elementLine(source) + "; SWR against " + number(source.referenceOhms)
-                      + " ohms; solved with " + source.program + "\n";
-    out += "Frequency (MHz),R (ohms),X (ohms),|Z| (ohms),SWR,Average gain\n";
+                      + " ohms; solved with " + source.program;
+    if (fitted)
+        out += "; the frequencies not solved read off a rational fit through the solved ones";
+    out += "\nFrequency (MHz),R (ohms),X (ohms),|Z| (ohms),SWR,Average gain";
+    out += fitted ? ",Solved,Fit difference\n" : "\n";
     for (const NecPoint &p : points) {
         out += number(p.frequencyMHz) + ',' + number(p.z.real()) + ',' + number(p.z.imag()) + ','
-               + number(std::abs(p.z)) + ',' + swrText(swr(p.z, source.referenceOhms)) + ','
-               + number(p.averageGain) + '\n';
+               + number(std::abs(p.z)) + ',' + swrText(swr(p.z, source.referenceOhms)) + ',';
+        // The fit gives an impedance only: a gain cell there would be a
+        // figure nobody computed.
+        if (p.solved)
+            out += number(p.averageGain);
+        if (fitted)
+            out += p.solved ? ",yes," : ",no," + number(p.fitDifference);
+        out += '\n';
     }
     return out;
 }

@@ -22,12 +22,18 @@ struct SweepSource {
 };
 
 // "# MHz S RI R <ref>" after a "!" comment header naming the element, the
-// layout, the gap and the program; one "f re im" line per point, in the
-// points' order. Lines end with LF.
+// layout, the gap and the program, and, where some points were read off
+// the rational fit, at which frequencies NEC-2 solved and how well the fit
+// agrees with itself (lines of at most 102 characters); one "f re im" line
+// per point, in the points' order. Lines end with LF.
 std::string touchstone(const SweepSource &source, const std::vector<NecPoint> &points);
 
 // A header line, then frequency in MHz, R, X, |Z|, SWR (text as swrText
 // gives it) and the average power gain, comma-separated, "." decimals.
+// Where some points were read off the rational fit, two more columns at
+// the end: "Solved" (yes or no) and "Fit difference" (the fit's two
+// candidates' |Z1 - Z2| / |Z|, empty where solved); such a point's gain
+// is empty.
 std::string sweepCsv(const SweepSource &source, const std::vector<NecPoint> &points);
 
 // A Touchstone v1 one-port file read back: impedances from the S11 column

@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QPen>
+#include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -55,7 +56,22 @@ QLogValueAxis *frequencyAxis(QChart *chart)
     return axis;
 }
 
-void hideFromLegend(QChart *chart, QLineSeries *series, bool hide)
+// Small enough to leave the curve visible between close solves.
+QScatterSeries *addMarkers(QChart *chart, QAbstractAxis *x, QAbstractAxis *y)
+{
+    auto *markers = new QScatterSeries(chart);
+    markers->setName(QStringLiteral("solved"));
+    markers->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    markers->setMarkerSize(6);
+    markers->setColor(QColor(20, 20, 20));
+    markers->setBorderColor(QColor(255, 255, 255));
+    chart->addSeries(markers);
+    markers->attachAxis(x);
+    markers->attachAxis(y);
+    return markers;
+}
+
+void hideFromLegend(QChart *chart, QAbstractSeries *series, bool hide)
 {
     for (QLegendMarker *marker : chart->legend()->markers(series))
         marker->setVisible(!hide);
@@ -79,6 +95,7 @@ AnalysisCharts::AnalysisCharts(QWidget *parent) : QWidget(parent)
                            m_impedanceX, m_impedanceY);
     m_resonanceZ = addSeries(m_impedance, QStringLiteral("resonance"), QColor(160, 0, 160), Qt::DashDotLine,
                              m_impedanceX, m_impedanceY);
+    m_solvedZ = addMarkers(m_impedance, m_impedanceX, m_impedanceY);
 
     m_swr = makeChart(QStringLiteral("SWR (values above 100 are not plotted)"));
     m_swrX = frequencyAxis(m_swr);
@@ -91,6 +108,9 @@ AnalysisCharts::AnalysisCharts(QWidget *parent) : QWidget(parent)
                              m_swrY);
     m_resonanceSwr = addSeries(m_swr, QStringLiteral("resonance"), QColor(160, 0, 160), Qt::DashDotLine, m_swrX,
                                m_swrY);
+    m_solvedSwr = addMarkers(m_swr, m_swrX, m_swrY);
+    hideFromLegend(m_impedance, m_solvedZ, true);
+    hideFromLegend(m_swr, m_solvedSwr, true);
 
     m_impedanceView = new QChartView(m_impedance, this);
     m_impedanceView->setRenderHint(QPainter::Antialiasing);
@@ -113,6 +133,10 @@ void AnalysisCharts::reset(double enteredMHz, double startMHz, double stopMHz)
     m_resonanceMHz.reset();
     for (QLineSeries *s : {m_r, m_x, m_magnitude})
         s->clear();
+    m_solvedZ->clear();
+    m_solvedSwr->clear();
+    hideFromLegend(m_impedance, m_solvedZ, true);
+    hideFromLegend(m_swr, m_solvedSwr, true);
     for (QLineSeries *run : std::as_const(m_swrRuns)) {
         m_swr->removeSeries(run);
         delete run;
@@ -129,20 +153,41 @@ void AnalysisCharts::reset(double enteredMHz, double startMHz, double stopMHz)
     placeMarkers();
 }
 
-void AnalysisCharts::setPoints(const std::vector<electrical::NecPoint> &points, double referenceOhms)
+void AnalysisCharts::setPoints(const std::vector<electrical::NecPoint> &points, double referenceOhms,
+                               const std::vector<electrical::NecPoint> &fitCurve)
 {
-    QList<QPointF> r, x, magnitude;
+    const bool fitted = !fitCurve.empty();
+    const std::vector<electrical::NecPoint> &drawn = fitted ? fitCurve : points;
+    QList<QPointF> r, x, magnitude, solvedZ, solvedSwr;
     double low = 0, high = 0;
-    for (const electrical::NecPoint &p : points) {
+    for (const electrical::NecPoint &p : drawn) {
         r.append({p.frequencyMHz, p.z.real()});
         x.append({p.frequencyMHz, p.z.imag()});
         magnitude.append({p.frequencyMHz, std::abs(p.z)});
         low = std::min({low, p.z.real(), p.z.imag()});
         high = std::max({high, p.z.real(), p.z.imag(), std::abs(p.z)});
     }
+    // A solve stands on the fit's curve, or beside it by the fit's error:
+    // the scale holds it either way.
+    for (const electrical::NecPoint &p : points) {
+        if (!fitted || !p.solved)
+            continue;
+        for (double v : {p.z.real(), p.z.imag(), std::abs(p.z)}) {
+            solvedZ.append({p.frequencyMHz, v});
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        const double s = electrical::swr(p.z, referenceOhms);
+        if (s <= SwrTop)
+            solvedSwr.append({p.frequencyMHz, std::max(s, 1.0)});
+    }
     m_r->replace(r);
     m_x->replace(x);
     m_magnitude->replace(magnitude);
+    m_solvedZ->replace(solvedZ);
+    m_solvedSwr->replace(solvedSwr);
+    hideFromLegend(m_impedance, m_solvedZ, solvedZ.isEmpty());
+    hideFromLegend(m_swr, m_solvedSwr, solvedSwr.isEmpty());
     const double pad = (high - low) * 0.05 + 1e-9;
     m_yLow = low - pad;
     m_yHigh = high + pad;
@@ -156,18 +201,26 @@ void AnalysisCharts::setPoints(const std::vector<electrical::NecPoint> &points, 
         delete run;
     }
     m_swrRuns.clear();
-    QLineSeries *run = nullptr;
-    for (const electrical::NecPoint &p : points) {
+    // Each run is handed over whole: a point appended to a series in a
+    // chart relays it out, which for a fit's thousand points costs far more
+    // than the drawing.
+    QList<QList<QPointF>> runs;
+    bool inRun = false;
+    for (const electrical::NecPoint &p : drawn) {
         const double s = electrical::swr(p.z, referenceOhms);
         if (!(s <= SwrTop)) {
-            run = nullptr;
+            inRun = false;
             continue;
         }
-        if (!run) {
-            run = addSeries(m_swr, QStringLiteral("SWR"), QColor(0, 90, 200), Qt::SolidLine, m_swrX, m_swrY);
-            m_swrRuns.append(run);
-        }
-        run->append(p.frequencyMHz, std::max(s, 1.0));
+        if (!inRun)
+            runs.append(QList<QPointF>());
+        inRun = true;
+        runs.last().append({p.frequencyMHz, std::max(s, 1.0)});
+    }
+    for (const QList<QPointF> &points : std::as_const(runs)) {
+        QLineSeries *run = addSeries(m_swr, QStringLiteral("SWR"), QColor(0, 90, 200), Qt::SolidLine, m_swrX, m_swrY);
+        run->replace(points);
+        m_swrRuns.append(run);
     }
     showOverlays(referenceOhms);
     placeMarkers();

@@ -1,7 +1,9 @@
 #pragma once
 // The analysis's two plots against a logarithmic frequency axis: R, X and
 // |Z| in ohms, and the SWR against the reference impedance. Both mark the
-// entered frequency and, once known, the resonance. A third view, the Smith
+// entered frequency and, once known, the resonance. Where the sweep solved
+// only some of the band, the curves follow the rational fit through them
+// and the solved frequencies are marked on them. A third view, the Smith
 // chart, shows the sweep's reflection against the reference with the same
 // marks; one view shows at a time (Ctrl+1, Ctrl+2, Ctrl+3). A measurement
 // and a matched sweep may be drawn over the sweep in every view
@@ -20,6 +22,7 @@ class QChartView;
 class QLineSeries;
 class QLogValueAxis;
 class QTabWidget;
+class QScatterSeries;
 class QValueAxis;
 class SmithChart;
 
@@ -33,13 +36,21 @@ public:
     // frequency marked.
     void reset(double enteredMHz, double startMHz, double stopMHz);
     // Shows the points, sorted by frequency. SWR above 100 is left out of
-    // its plot rather than drawn at some made-up height.
-    void setPoints(const std::vector<electrical::NecPoint> &points, double referenceOhms);
+    // its plot rather than drawn at some made-up height. With a fit's curve
+    // (sorted, dense across the band) the lines are drawn from it, and the
+    // points solved marked as "solved"; without one, through the points.
+    void setPoints(const std::vector<electrical::NecPoint> &points, double referenceOhms,
+                   const std::vector<electrical::NecPoint> &fitCurve = {});
     void setResonance(std::optional<double> frequencyMHz);
 
-    // The plotted series, for tests: R, X, |Z|, and the SWR's runs.
+    // The plotted series, for tests: R, X, |Z|, and the SWR's runs, as
+    // drawn (from the fit's curve where there is one); the solved
+    // frequencies' markers on the impedance plot (R, X and |Z| of each) and
+    // on the SWR plot (where it is 100 or less), empty without a fit.
     QList<QLineSeries *> impedanceSeries() const;
     QList<QLineSeries *> swrRuns() const { return m_swrRuns; }
+    QScatterSeries *solvedImpedanceMarkers() const { return m_solvedZ; }
+    QScatterSeries *solvedSwrMarkers() const { return m_solvedSwr; }
     std::optional<double> resonanceMarker() const { return m_resonanceMHz; }
 
     enum class View { Impedance, Swr, Smith };
@@ -100,6 +111,8 @@ private:
     QLineSeries *m_resonanceZ;
     QLineSeries *m_resonanceSwr;
     QList<QLineSeries *> m_swrRuns;
+    QScatterSeries *m_solvedZ;
+    QScatterSeries *m_solvedSwr;
     double m_enteredMHz = 0;
     std::optional<double> m_resonanceMHz;
     double m_yLow = -1, m_yHigh = 1;

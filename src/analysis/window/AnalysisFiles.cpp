@@ -38,6 +38,8 @@ std::vector<NecPoint> AnalysisWindow::savedSweep() const
                                          [](const NecPoint &p, double f) { return p.frequencyMHz < f; });
         if (at == sweep.end() || !sameFrequency(at->frequencyMHz, m_entered->frequencyMHz))
             sweep.insert(at, *m_entered);
+        else if (!at->solved && m_entered->solved)
+            *at = *m_entered;
     }
     return sweep;
 }

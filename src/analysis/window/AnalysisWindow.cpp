@@ -5,6 +5,7 @@
 #include "DecimalText.h"
 #include "DipoleSketch.h"
 #include "FieldSpinBox.h"
+#include "FitTexts.h"
 #include "OmittedPoints.h"
 #include "DipoleStatics.h"
 #include "TextFile.h"
@@ -149,6 +150,9 @@ void AnalysisWindow::recompute()
     m_run.reset();
     const AnalysisRequest r = request();
     m_points.clear();
+    m_fit.reset();
+    m_bandPoints = r.band.points;
+    m_done = m_total = 0;
     m_entered.reset();
     m_omitted.clear();
     m_enteredOmitted.clear();
@@ -205,6 +209,10 @@ void AnalysisWindow::cancel()
         m_run->cancel();
     replot();
     m_stopped = QStringLiteral("Stopped: the figures solved so far stay.");
+    if (m_fit)
+        m_stopped += QStringLiteral(" The curves between them are the rational fit through them, which agrees with "
+                                    "itself ")
+                     + shown(electrical::fitAgreement(m_fit->difference)) + QLatin1Char('.');
     status->setText(m_stopped);
     setRunning(false);
     showFigures();
@@ -231,9 +239,10 @@ void AnalysisWindow::pointReady(const NecPoint &point)
 {
     const auto at = std::lower_bound(m_points.begin(), m_points.end(), point.frequencyMHz,
                                      [](const NecPoint &p, double f) { return p.frequencyMHz < f; });
-    if (at != m_points.end() && sameFrequency(at->frequencyMHz, point.frequencyMHz))
-        *at = point;
-    else
+    if (at != m_points.end() && sameFrequency(at->frequencyMHz, point.frequencyMHz)) {
+        if (point.solved || !at->solved)
+            *at = point;
+    } else
         m_points.insert(at, point);
     if (!m_replot->isActive())
         m_replot->start();
@@ -269,16 +278,20 @@ void AnalysisWindow::replot()
 {
     m_replot->stop();
     // Against a reference out of its range no SWR is plotted.
-    charts->setPoints(m_points, referenceImpedance->isUsable() ? referenceImpedance->value()
-                                                               : std::numeric_limits<double>::quiet_NaN());
+    charts->setPoints(m_points,
+                      referenceImpedance->isUsable() ? referenceImpedance->value()
+                                                     : std::numeric_limits<double>::quiet_NaN(),
+                      m_fit ? m_fit->curve : std::vector<NecPoint>{});
 }
 
 void AnalysisWindow::progressed(int done, int total)
 {
     progressBar->setRange(0, std::max(total, 1));
     progressBar->setValue(std::clamp(done, 0, std::max(total, 1)));
+    m_done = done;
+    m_total = total;
     if (m_running)
-        status->setText(QStringLiteral("Solving: %1 of %2 frequencies").arg(done).arg(total));
+        status->setText(runningStatus(done, total));
 }
 
 void AnalysisWindow::resonanceFound(const electrical::Resonance &resonance)
@@ -309,10 +322,13 @@ void AnalysisWindow::smallAntennaFound(const electrical::SmallAntennaFigures &fi
 void AnalysisWindow::runFinished()
 {
     replot();
-    status->setText(m_omitted.empty() ? QStringLiteral("Done: %1 frequencies solved.").arg(m_points.size())
-                                      : QStringLiteral("Done: %1 frequencies solved, %2 left out.")
-                                            .arg(m_points.size())
-                                            .arg(m_omitted.size()));
+    if (anyFitted())
+        status->setText(fittedDoneStatus());
+    else
+        status->setText(m_omitted.empty() ? QStringLiteral("Done: %1 frequencies solved.").arg(m_points.size())
+                                          : QStringLiteral("Done: %1 frequencies solved, %2 left out.")
+                                                .arg(m_points.size())
+                                                .arg(m_omitted.size()));
     setRunning(false);
     showFigures();
     emit analysisEnded();
@@ -358,7 +374,8 @@ void AnalysisWindow::showFigures()
         f.meshAlongSpacingM = m_grid.alongSpacing;
         f.small = m_small;
         const electrical::FigureTexts t = electrical::figureTexts(f);
-        impedanceText->setText(shown(t.impedance));
+        const QString fitted = fitNote(*m_entered);
+        impedanceText->setText(fitted.isEmpty() ? shown(t.impedance) : shown(t.impedance) + QLatin1Char('\n') + fitted);
         swrText->setText(referenceImpedance->isUsable()
                              ? shown(t.swr)
                              : referenceImpedance->rangeSentence() + tr(": no SWR until then"));
@@ -410,8 +427,15 @@ void AnalysisWindow::showFigures()
     if (m_resonance) {
         QString line = shown(electrical::resonanceLine(m_resonance->point.frequencyMHz, m_resonance->point.z,
                                                        m_resonance->crossing, m_resonance->kind));
-        if (!m_resonance->others.empty())
+        if (!m_resonance->point.solved)
+            line += QLatin1Char('\n') + fitNote(m_resonance->point);
+        if (!m_resonance->others.empty()) {
             line += QLatin1Char('\n') + shown(electrical::otherCrossingsLine(m_resonance->others));
+            // Read off the band's points, some of which the fit gives.
+            if (anyFitted())
+                line += QStringLiteral("; the band's points between its solved frequencies read off the rational "
+                                       "fit");
+        }
         resonanceText->setText(line);
     } else
         resonanceText->setText(m_running ? QStringLiteral("Resonance: solving...") : QString());

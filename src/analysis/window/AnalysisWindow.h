@@ -10,9 +10,12 @@
 //   Save buttons --> save dialog --> electrical::touchstone / sweepCsv /
 //       the reported deck --> writeFileBytes (atomic)
 //
-// The window holds the sweep's points as they come, sorted by frequency;
-// the model's arithmetic and the files' texts are in src/electrical, the
-// solvers' processes in src/analysis/solver. What reacts to the user runs
+// The window holds the sweep's points as they come, sorted by frequency,
+// and the latest rational fit through them when the run solves only some
+// of the band: the plots then draw the fit and mark the solves, and every
+// figure read off the fit says so (AnalysisFit.cpp). The model's
+// arithmetic and the files' texts are in src/electrical, the solvers'
+// processes in src/analysis/solver. What reacts to the user runs
 // guarded, as the main window's handlers do (HandlerGuard): a fault is
 // shown in the error box.
 
@@ -85,13 +88,17 @@ public:
 
     AnalysisRequest request() const;
     const std::vector<electrical::NecPoint> &points() const { return m_points; }
+    const std::optional<electrical::SweepFit> &fit() const { return m_fit; }
     bool running() const { return m_running; }
 
     // Reports from the run, in any order of frequency (see AnalysisReceiver).
     // The grid is kept, and shown with the next figures.
     void gridReady(const electrical::SweepGrid &grid) override;
     void enteredReady(const electrical::NecPoint &point) override;
+    // A point read off the fit never takes the place of one solved there.
     void pointReady(const electrical::NecPoint &point) override;
+    // The latest is kept and drawn; the status line says how far it agrees.
+    void fitReady(const electrical::SweepFit &fit) override;
     // Never plotted nor saved; the entered frequency's figures then say why.
     void pointOmitted(double frequencyMHz, const QString &reason) override;
     void progressed(int done, int total) override;
@@ -107,7 +114,7 @@ public:
     void cancel();
 
     // The sweep as the files hold it: the band's points with the one at the
-    // entered frequency among them.
+    // entered frequency among them (in place of one read off the fit there).
     std::vector<electrical::NecPoint> savedSweep() const;
     // What the save buttons write, to a path; throw FileWriteError.
     void saveTouchstone(const QString &path) const;
@@ -139,6 +146,13 @@ private:
     void setRunning(bool running);
     void saveWith(const QString &filter, const QString &suffix, void (AnalysisWindow::*write)(const QString &) const);
     electrical::SweepSource source() const;
+    // What the status line says of a sweep under way, and of one that has
+    // ended, where some of its figures come from the fit.
+    QString runningStatus(int done, int total) const;
+    QString fittedDoneStatus() const;
+    // Said beside a figure at a frequency the fit gives, empty for a solve.
+    QString fitNote(const electrical::NecPoint &point) const;
+    bool anyFitted() const;
     // Two reports of one frequency, as the solver's list and the text it
     // printed may differ in the last bits.
     static bool sameFrequency(double a, double b);
@@ -150,6 +164,9 @@ private:
     QTimer *m_replot; // points come in bursts: the plots follow at most every 100 ms
     void replot();
     std::vector<electrical::NecPoint> m_points;
+    std::optional<electrical::SweepFit> m_fit; // the latest, while it belongs to this run
+    int m_bandPoints = 0;                      // as the run was asked for
+    int m_done = 0, m_total = 0;               // as last reported
     std::optional<electrical::NecPoint> m_entered;
     std::vector<std::pair<double, QString>> m_omitted;
     QString m_enteredOmitted;
