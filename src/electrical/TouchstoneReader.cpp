@@ -37,8 +37,6 @@ std::string lower(std::string_view w)
 
 std::string quoted(std::string_view w) { return "\"" + std::string(w) + "\""; }
 
-std::string mhzText(double f) { return nevik::ShortestText(f) + " MHz"; }
-
 std::string_view trimmed(std::string_view s)
 {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -66,7 +64,7 @@ public:
     {
         if (text.size() > MaxTouchstoneBytes)
             throw TouchstoneError(sizeMessage(text.size()));
-        if (trimmed(text).empty())
+        if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
             throw TouchstoneError("The file holds no data: it is empty");
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
@@ -202,15 +200,10 @@ private:
         const std::vector<std::string_view> w = words(rest);
         for (std::size_t i = 0; i < w.size(); ++i) {
             const std::string k = lower(w[i]);
-            if (k == "hz")
-                m_toMHz = 1e-6;
-            else if (k == "khz")
-                m_toMHz = 1e-3;
-            else if (k == "mhz")
-                m_toMHz = 1;
-            else if (k == "ghz")
-                m_toMHz = 1e3;
-            else if (k == "s")
+            if (k == "hz" || k == "khz" || k == "mhz" || k == "ghz") {
+                m_toMHz = k == "hz" ? 1e-6 : k == "khz" ? 1e-3 : k == "mhz" ? 1 : 1e3;
+                m_unit = w[i];
+            } else if (k == "s")
                 m_parameter = Parameter::S;
             else if (k == "z")
                 m_parameter = Parameter::Z;
@@ -256,12 +249,14 @@ private:
             fail("the line has " + std::to_string(w.size())
                  + " columns where a one-port file has 3 (the frequency and one pair); files of more ports are "
                    "not read");
+        // Frequencies in the messages as the file writes them.
         const double f = v[0] * m_toMHz;
         if (f < 0)
-            fail("the frequency " + mhzText(f) + " is below 0");
+            fail("the frequency " + std::string(w[0]) + ' ' + m_unit + " is below 0");
         if (!m_out.frequenciesMHz.empty() && !(f > m_out.frequenciesMHz.back()))
-            fail("the frequency " + mhzText(f) + " is not above the " + mhzText(m_out.frequenciesMHz.back())
-                 + " of line " + std::to_string(m_lastDataLine) + ": frequencies must rise");
+            fail("the frequency " + std::string(w[0]) + ' ' + m_unit + " is not above the " + m_lastFrequency + ' '
+                 + m_unit + " of line " + std::to_string(m_lastDataLine) + ": frequencies must rise");
+        m_lastFrequency = std::string(w[0]);
         m_out.frequenciesMHz.push_back(f);
         m_out.impedances.push_back(impedance(v[1], v[2]));
         m_lastDataLine = m_line;
@@ -318,6 +313,7 @@ private:
     std::optional<double> m_reference; // from [Reference], before the option line's
     // The format's own defaults: GHz S MA R 50.
     double m_toMHz = 1000;
+    std::string m_unit = "GHz", m_lastFrequency;
     Parameter m_parameter = Parameter::S;
     Form m_form = Form::MA;
     double m_optionReference = 50;
