@@ -53,7 +53,8 @@ Abcd chainAbcd(const MatchChain &chain, double frequencyMHz, bool withNetwork)
 std::string partText(const Part &part)
 {
     switch (part.kind) {
-    case PartKind::None: return "none";
+    case PartKind::None:
+        return "none";
     case PartKind::Inductor:
         return part.value < 1e-6 ? significant(part.value * 1e9, 3) + " nH" : significant(part.value * 1e6, 3) + " µH";
     case PartKind::Capacitor:
@@ -128,12 +129,14 @@ std::complex<double> partImpedance(const Part &part, double frequencyMHz, double
 {
     const double w = omega(frequencyMHz);
     switch (part.kind) {
-    case PartKind::None: return 0;
+    case PartKind::None:
+        return 0;
     case PartKind::Inductor: {
         const double x = w * part.value;
         return {std::isfinite(coilQ) && coilQ > 0 ? x / coilQ : 0.0, x};
     }
-    case PartKind::Capacitor: return {0, -1 / (w * part.value)};
+    case PartKind::Capacitor:
+        return {0, -1 / (w * part.value)};
     }
     return 0;
 }

@@ -56,7 +56,7 @@ std::string swrBandText(const std::optional<SwrBand> &band, double limit)
     if (!band)
         return "SWR nowhere below " + nevik::ShortestText(limit);
     return below + (band->fromStart ? " from the sweep's start at " : " from ") + significant(band->lowMHz, 4)
-           + (band->toEnd ? " to the sweep's end at " : " to ") + significant(band->highMHz, 4) + " MHz";
+        + (band->toEnd ? " to the sweep's end at " : " to ") + significant(band->highMHz, 4) + " MHz";
 }
 
 std::string resonanceComparison(double measuredMHz, double modelMHz)
@@ -65,7 +65,7 @@ std::string resonanceComparison(double measuredMHz, double modelMHz)
     if (std::abs(percent) < 0.05)
         return "measured resonance on the model's";
     return "measured resonance " + fixed(std::abs(percent), 1) + " % " + (percent < 0 ? "below" : "above")
-           + " the model";
+        + " the model";
 }
 
 double lengthForResonance(double lengthCm, double modelMHz, double measuredMHz)

@@ -4,6 +4,7 @@
 #include "FigureNumbers.h"
 #include "Words.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -68,11 +69,14 @@ public:
             throw TouchstoneError("The file holds no data: it is empty");
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
+        const auto lines = std::size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+        m_out.frequenciesMHz.reserve(lines);
+        m_out.impedances.reserve(lines);
         std::size_t pos = 0;
         while (pos <= text.size() && !m_ended) {
             const std::size_t nl = text.find('\n', pos);
-            const std::string_view line
-                = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+            const std::string_view line =
+                text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
             pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
             ++m_line;
             readLine(line);
@@ -83,8 +87,8 @@ public:
     static std::string sizeMessage(std::uintmax_t bytes)
     {
         return "The file is " + fixed(double(bytes) / (1024 * 1024), 1) + " MB; a measurement is read up to "
-               + std::to_string(MaxTouchstoneBytes / (1024 * 1024))
-               + " MB (an analyser's sweep of 10,001 points is about 0.5 MB)";
+            + std::to_string(MaxTouchstoneBytes / (1024 * 1024))
+            + " MB (an analyser's sweep of 10,001 points is about 0.5 MB)";
     }
 
 private:
@@ -179,8 +183,7 @@ private:
     void readReference(const std::vector<std::string_view> &args)
     {
         if (args.size() != 1)
-            fail("[Reference] must hold one resistance for a one-port file; it holds "
-                 + std::to_string(args.size()));
+            fail("[Reference] must hold one resistance for a one-port file; it holds " + std::to_string(args.size()));
         const std::optional<double> r = number(args[0]);
         if (!r || *r <= 0)
             fail("the reference " + quoted(args[0]) + " is not a resistance above 0");
@@ -269,9 +272,15 @@ private:
         constexpr double degree = 3.14159265358979323846 / 180;
         std::complex<double> p;
         switch (m_form) {
-        case Form::RI: p = {a, b}; break;
-        case Form::MA: p = std::polar(a, b * degree); break;
-        case Form::DB: p = std::polar(std::pow(10.0, a / 20), b * degree); break;
+        case Form::RI:
+            p = {a, b};
+            break;
+        case Form::MA:
+            p = std::polar(a, b * degree);
+            break;
+        case Form::DB:
+            p = std::polar(std::pow(10.0, a / 20), b * degree);
+            break;
         }
         const double r = reference();
         std::complex<double> z;
@@ -281,7 +290,9 @@ private:
                 fail("S11 = 1, an open circuit, which has no finite impedance");
             z = r * (1.0 + p) / (1.0 - p);
             break;
-        case Parameter::Z: z = m_version2 ? p : p * r; break;
+        case Parameter::Z:
+            z = m_version2 ? p : p * r;
+            break;
         case Parameter::Y:
             if (p == std::complex<double>(0, 0))
                 fail("Y = 0, an open circuit, which has no finite impedance");

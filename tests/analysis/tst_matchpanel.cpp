@@ -49,7 +49,7 @@ QByteArray touchstoneOf(const std::vector<NecPoint> &points)
     for (const NecPoint &p : points) {
         const Z s = (p.z - 50.0) / (p.z + 50.0);
         out += QByteArray::number(p.frequencyMHz, 'g', 17) + ' ' + QByteArray::number(s.real(), 'g', 17) + ' '
-               + QByteArray::number(s.imag(), 'g', 17) + "\r\n";
+            + QByteArray::number(s.imag(), 'g', 17) + "\r\n";
     }
     return out;
 }
@@ -109,7 +109,8 @@ void tst_MatchPanel::opensAMeasurementThroughTheAsker()
              qPrintable(panel.measurementName->text()));
     QVERIFY2(panel.measuredText->text().contains(QLatin1String("resonance 206.0 MHz")),
              qPrintable(panel.measuredText->text()));
-    QVERIFY2(panel.modelText->text().contains(QLatin1String("resonance 212.6 MHz")), qPrintable(panel.modelText->text()));
+    QVERIFY2(panel.modelText->text().contains(QLatin1String("resonance 212.6 MHz")),
+             qPrintable(panel.modelText->text()));
     QVERIFY2(panel.comparisonText->text().startsWith(QLatin1String("Measured resonance 3.1 % below the model; a Length "
                                                                    "of 31.0 cm")),
              qPrintable(panel.comparisonText->text()));
@@ -145,7 +146,8 @@ void tst_MatchPanel::badFileIsShownAndTheMeasurementKept()
     panel.setOpenNameAsker([&](QWidget *, const QStringList &, const QString &) { return std::optional(path); });
     panel.openButton->click();
     const std::vector<NecPoint> before = panel.measurement();
-    const QString shownBefore = panel.measuredText->text() + panel.measurementName->text() + panel.comparisonText->text();
+    const QString shownBefore =
+        panel.measuredText->text() + panel.measurementName->text() + panel.comparisonText->text();
     int changes = 0;
     connect(&panel, &MatchPanel::measurementChanged, this, [&] { ++changes; });
 
@@ -256,7 +258,8 @@ void tst_MatchPanel::loadingCoilForAShortElement()
     const std::vector<NecPoint> sweep{{7.0, Z(0.030, -4270), 1}, {7.1, Z(0.0312, -4213), 1}, {7.2, Z(0.032, -4150), 1}};
     panel.setSweep(sweep, 50, 7.1, 30);
     panel.loadingCoil->setChecked(true);
-    QVERIFY2(panel.coilText->text().startsWith(QStringLiteral("Loading coil 94.4 µH, its loss 21.1 Ω at Q 200; the network sees 21.1")),
+    QVERIFY2(panel.coilText->text().startsWith(
+                 QStringLiteral("Loading coil 94.4 µH, its loss 21.1 Ω at Q 200; the network sees 21.1")),
              qPrintable(panel.coilText->text()));
     QCOMPARE(panel.networks->count(), 2);
     const electrical::MatchChain c = panel.chain();
@@ -295,7 +298,7 @@ void tst_MatchPanel::everyControlIsLabelled()
 {
     Panel panel;
     const QList<QWidget *> inputs{panel.cablePreset, panel.cableLength, panel.velocityFactor, panel.transformer,
-                                  panel.customRatio, panel.coilQ, panel.networks};
+                                  panel.customRatio, panel.coilQ,       panel.networks};
     QSet<QChar> mnemonics;
     for (QWidget *input : inputs) {
         QVERIFY2(!input->accessibleName().isEmpty(), input->metaObject()->className());
@@ -310,8 +313,8 @@ void tst_MatchPanel::everyControlIsLabelled()
         QVERIFY2(!mnemonics.contains(key), qPrintable(caption->text()));
         mnemonics.insert(key);
     }
-    for (QAbstractButton *b : QList<QAbstractButton *>{panel.openButton, panel.saveMatchedButton, panel.cableLoss,
-                                                       panel.loadingCoil}) {
+    for (QAbstractButton *b :
+         QList<QAbstractButton *>{panel.openButton, panel.saveMatchedButton, panel.cableLoss, panel.loadingCoil}) {
         const int amp = b->text().indexOf(QLatin1Char('&'));
         QVERIFY2(amp >= 0, qPrintable(b->text()));
         const QChar key = b->text().at(amp + 1).toLower();

@@ -83,7 +83,8 @@ void tst_LNetwork::everyNetworkThatExistsMatches_data()
     QTest::newRow("on the resistance circle") << Z(50, 30) << 50.0 << 7.1 << 1 << 2;
     QTest::newRow("on the conductance circle") << Z(25, 25) << 50.0 << 7.1 << 2 << 1;
     QTest::newRow("default element at HF") << Z(0.0312, -4213) << 50.0 << 7.1 << 2 << 2;
-    QTest::newRow("resonant dipole on 75 ohms, inside the conductance circle") << Z(72.4, 0.3) << 75.0 << 212.5 << 2 << 0;
+    QTest::newRow("resonant dipole on 75 ohms, inside the conductance circle")
+        << Z(72.4, 0.3) << 75.0 << 212.5 << 2 << 0;
     QTest::newRow("resonant dipole on 75 ohms, outside both circles") << Z(72.4, 30) << 75.0 << 212.5 << 2 << 2;
     QTest::newRow("high impedance on 75 ohms") << Z(2000, 1500) << 75.0 << 28.5 << 0 << 2;
     QTest::newRow("already matched") << Z(50, 0) << 50.0 << 7.1 << 1 << 1;
@@ -104,7 +105,8 @@ void tst_LNetwork::everyNetworkThatExistsMatches()
     for (const LNetwork &n : networks) {
         ++counted[n.topology == LTopology::SeriesAtLoad ? 0 : 1];
         const Z seen = cascaded(n, load, fMHz);
-        QVERIFY2(std::abs(seen - r0) <= 1e-6 * r0, qPrintable(zText(seen) + ": " + QString::fromStdString(electrical::networkText(n))));
+        QVERIFY2(std::abs(seen - r0) <= 1e-6 * r0,
+                 qPrintable(zText(seen) + ": " + QString::fromStdString(electrical::networkText(n))));
         // The model's own chain says the same.
         electrical::MatchChain chain;
         chain.network = n;

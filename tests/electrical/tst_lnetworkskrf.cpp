@@ -48,7 +48,10 @@ void tst_LNetworkSkrf::sameMatchedReflectionAsScikitRf()
     const struct {
         Z load;
         double r0, fMHz;
-    } designs[] = {{Z(20, 40), 50, 7.1}, {Z(100, -50), 50, 14.2}, {Z(12, -300), 50, 3.6}, {Z(72.4, 0.3), 75, 212.5},
+    } designs[] = {{Z(20, 40), 50, 7.1},
+                   {Z(100, -50), 50, 14.2},
+                   {Z(12, -300), 50, 3.6},
+                   {Z(72.4, 0.3), 75, 212.5},
                    {Z(2000, 1500), 50, 28.5}};
     for (const auto &d : designs)
         for (const LNetwork &n : electrical::lNetworks(d.load, d.r0, d.fMHz))
@@ -60,13 +63,13 @@ void tst_LNetworkSkrf::sameMatchedReflectionAsScikitRf()
     std::string input;
     for (const Case &c : cases)
         input += std::string(c.network.topology == electrical::LTopology::SeriesAtLoad ? "SeriesAtLoad" : "ShuntAtLoad")
-                 + ' ' + kindName(c.network.series.kind) + ' ' + g17(c.network.series.value) + ' '
-                 + kindName(c.network.shunt.kind) + ' ' + g17(c.network.shunt.value) + ' ' + g17(c.load.real()) + ' '
-                 + g17(c.load.imag()) + ' ' + g17(c.r0) + ' ' + g17(c.fMHz) + ' ' + (std::isinf(c.q) ? "inf" : g17(c.q))
-                 + '\n';
+            + ' ' + kindName(c.network.series.kind) + ' ' + g17(c.network.series.value) + ' '
+            + kindName(c.network.shunt.kind) + ' ' + g17(c.network.shunt.value) + ' ' + g17(c.load.real()) + ' '
+            + g17(c.load.imag()) + ' ' + g17(c.r0) + ' ' + g17(c.fMHz) + ' ' + (std::isinf(c.q) ? "inf" : g17(c.q))
+            + '\n';
     QProcess python;
     python.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                    : QStringLiteral("python3"),
+                                                                   : QStringLiteral("python3"),
                  {QFINDTESTDATA("check_lnetwork_skrf.py")});
     QVERIFY(python.waitForStarted());
     python.write(input.data(), qint64(input.size()));
@@ -82,8 +85,8 @@ void tst_LNetworkSkrf::sameMatchedReflectionAsScikitRf()
         electrical::MatchChain chain;
         chain.network = cases[i].network;
         chain.coilQ = cases[i].q;
-        const Z ours = electrical::reflection(electrical::matchedImpedance(chain, cases[i].load, cases[i].fMHz),
-                                              cases[i].r0);
+        const Z ours =
+            electrical::reflection(electrical::matchedImpedance(chain, cases[i].load, cases[i].fMHz), cases[i].r0);
         QVERIFY2(std::abs(ours - skrf) < 1e-9,
                  qPrintable(QStringLiteral("case %1: ours %2%3j, scikit-rf %4%5j")
                                 .arg(i)

@@ -77,12 +77,12 @@ void tst_MeasurementComparison::swrBandEdges_data()
     QTest::addColumn<double>("high");
     QTest::addColumn<QString>("text");
     const double half = 0.5 / std::sqrt(2.0);
-    QTest::newRow("whole band inside the sweep") << 6.0 << 8.0 << 7 - half << 7 + half
-                                                 << "SWR below 2 from 6.646 to 7.354 MHz";
-    QTest::newRow("band running off the sweep's end") << 6.0 << 7.2 << 7 - half << 7.2
-                                                       << "SWR below 2 from 6.646 to the sweep's end at 7.200 MHz";
-    QTest::newRow("band from the sweep's start") << 6.9 << 8.0 << 6.9 << 7 + half
-                                                 << "SWR below 2 from the sweep's start at 6.900 to 7.354 MHz";
+    QTest::newRow("whole band inside the sweep")
+        << 6.0 << 8.0 << 7 - half << 7 + half << "SWR below 2 from 6.646 to 7.354 MHz";
+    QTest::newRow("band running off the sweep's end")
+        << 6.0 << 7.2 << 7 - half << 7.2 << "SWR below 2 from 6.646 to the sweep's end at 7.200 MHz";
+    QTest::newRow("band from the sweep's start")
+        << 6.9 << 8.0 << 6.9 << 7 + half << "SWR below 2 from the sweep's start at 6.900 to 7.354 MHz";
     QTest::newRow("nowhere below") << 8.0 << 9.0 << 0.0 << 0.0 << "SWR nowhere below 2";
 }
 

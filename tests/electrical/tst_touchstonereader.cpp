@@ -74,8 +74,10 @@ void tst_TouchstoneReader::everyVersionUnitFormAndParameter_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("reference");
-    const QList<QPair<QString, double>> units{
-        {QStringLiteral("Hz"), 1e6}, {QStringLiteral("kHz"), 1e3}, {QStringLiteral("MHz"), 1}, {QStringLiteral("GHz"), 1e-3}};
+    const QList<QPair<QString, double>> units{{QStringLiteral("Hz"), 1e6},
+                                              {QStringLiteral("kHz"), 1e3},
+                                              {QStringLiteral("MHz"), 1},
+                                              {QStringLiteral("GHz"), 1e-3}};
     for (const bool version2 : {false, true})
         for (const auto &[unit, perMHz] : units)
             for (const QString &form : {QStringLiteral("RI"), QStringLiteral("MA"), QStringLiteral("DB")})
@@ -86,11 +88,11 @@ void tst_TouchstoneReader::everyVersionUnitFormAndParameter_data()
                             t += "[Version] 2.0\n";
                         // Units in the case other programs write them.
                         const QString u = r == 75 ? unit.toUpper() : r == 12.5 ? unit.toLower() : unit;
-                        t += "# " + u.toStdString() + ' ' + parameter.toStdString() + ' ' + form.toStdString()
-                             + " R " + g17(r) + '\n';
+                        t += "# " + u.toStdString() + ' ' + parameter.toStdString() + ' ' + form.toStdString() + " R "
+                            + g17(r) + '\n';
                         if (version2)
                             t += "[Number of Ports] 1\n[Number of Frequencies] " + std::to_string(Loads.size())
-                                 + "\n[Network Data]\n";
+                                + "\n[Network Data]\n";
                         for (std::size_t i = 0; i < Loads.size(); ++i)
                             t += g17(LoadsMHz[i] * perMHz) + ' ' + pair(Loads[i], parameter, form, r, version2) + '\n';
                         if (version2)
@@ -124,16 +126,18 @@ void tst_TouchstoneReader::filesAsProgramsWriteThem_data()
     QTest::newRow("no option line: GHz S MA R 50") << "0.1 0 0\n" << 100.0 << Z(50, 0) << 50.0;
     QTest::newRow("empty option line: GHz S MA R 50") << "#\n0.1 0.2 0\n" << 100.0 << Z(75, 0) << 50.0;
     QTest::newRow("only a unit") << "# MHz\n7.1 0.2 180\n" << 7.1 << Z(50.0 * 0.8 / 1.2, 0) << 50.0;
-    QTest::newRow("analyser: Windows line ends, upper case")
-        << "! NanoVNA\r\n# HZ S RI R 50\r\n7100000 0.2 0\r\n" << 7.1 << Z(75, 0) << 50.0;
+    QTest::newRow("analyser: Windows line ends, upper case") << "! NanoVNA\r\n# HZ S RI R 50\r\n7100000 0.2 0\r\n"
+                                                             << 7.1 << Z(75, 0) << 50.0;
     QTest::newRow("comments at ends of lines and between")
-        << "# MHz S RI R 50 ! options\n! between\n7.1 0.2 0 ! a point\n" << 7.1 << Z(75, 0) << 50.0;
-    QTest::newRow("blank lines and tabs") << "\n\n#\tMHz\tS\tRI\tR\t50\n\n \t\n7.1\t0.2\t0\n\n" << 7.1 << Z(75, 0) << 50.0;
+        << "# MHz S RI R 50 ! options\n! between\n7.1 0.2 0 ! a point\n"
+        << 7.1 << Z(75, 0) << 50.0;
+    QTest::newRow("blank lines and tabs") << "\n\n#\tMHz\tS\tRI\tR\t50\n\n \t\n7.1\t0.2\t0\n\n"
+                                          << 7.1 << Z(75, 0) << 50.0;
     QTest::newRow("signs and exponents") << "# MHz S RI R 50\n+7.1E0 +2e-1 -0.0E+0\n" << 7.1 << Z(75, 0) << 50.0;
     QTest::newRow("no space after the hash") << "#MHz S RI R 50\n7.1 0.2 0\n" << 7.1 << Z(75, 0) << 50.0;
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF# MHz S RI R 50\n7.1 0.2 0\n" << 7.1 << Z(75, 0) << 50.0;
-    QTest::newRow("later option lines of v1 ignored")
-        << "# MHz S RI R 50\n# GHz Z MA R 75\n7.1 0.2 0\n" << 7.1 << Z(75, 0) << 50.0;
+    QTest::newRow("later option lines of v1 ignored") << "# MHz S RI R 50\n# GHz Z MA R 75\n7.1 0.2 0\n"
+                                                      << 7.1 << Z(75, 0) << 50.0;
     QTest::newRow("v2 reference on the next line")
         << "[Version] 2.0\n# MHz S RI R 50\n[Number of Ports] 1\n[Reference]\n75\n[Number of Frequencies] 1\n"
            "[Network Data]\n7.1 0 0\n[End]\n"
@@ -192,8 +196,8 @@ void tst_TouchstoneReader::fileWrittenByScikitRf()
 {
     QFETCH(QString, name);
     QFETCH(double, reference);
-    const electrical::Measurement m
-        = electrical::readTouchstoneFile((QStringLiteral(NEVIK_TEST_DATA "/") + name).toStdString());
+    const electrical::Measurement m =
+        electrical::readTouchstoneFile((QStringLiteral(NEVIK_TEST_DATA "/") + name).toStdString());
     QCOMPARE(m.referenceOhms, reference);
     QCOMPARE(m.frequenciesMHz.size(), std::size_t(30));
     for (std::size_t i = 0; i < m.frequenciesMHz.size(); ++i) {
@@ -210,14 +214,20 @@ void tst_TouchstoneReader::refusesMalformedFiles_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a number missing") << "! a\n! b\n# MHz S RI R 50\n1 0.5 0\n\n\n2 0.5\n"
                                       << "Line 7: a number is missing: the line has 2 of the 3 columns";
-    QTest::newRow("unknown unit") << "# MHZZ S RI R 50\n1 0 0\n" << "Line 1: unknown unit \"MHZZ\"";
-    QTest::newRow("unknown option") << "# MHz S RI X 50\n1 0 0\n" << "Line 1: unknown option \"X\"";
+    QTest::newRow("unknown unit") << "# MHZZ S RI R 50\n1 0 0\n"
+                                  << "Line 1: unknown unit \"MHZZ\"";
+    QTest::newRow("unknown option") << "# MHz S RI X 50\n1 0 0\n"
+                                    << "Line 1: unknown option \"X\"";
     QTest::newRow("text in a column") << "# MHz S RI R 50\n1 0.5 abc\n"
                                       << "Line 2: column 3 holds \"abc\", which is not a number";
-    QTest::newRow("decimal comma") << "# MHz S RI R 50\n1 0,5 0\n" << "Line 2: column 2 holds \"0,5\"";
-    QTest::newRow("not a number") << "# MHz S RI R 50\n1 nan 0\n" << "Line 2: column 2 holds \"nan\"";
-    QTest::newRow("empty") << "" << "The file holds no data: it is empty";
-    QTest::newRow("blank lines only") << "\r\n\n \t\n" << "The file holds no data: it is empty";
+    QTest::newRow("decimal comma") << "# MHz S RI R 50\n1 0,5 0\n"
+                                   << "Line 2: column 2 holds \"0,5\"";
+    QTest::newRow("not a number") << "# MHz S RI R 50\n1 nan 0\n"
+                                  << "Line 2: column 2 holds \"nan\"";
+    QTest::newRow("empty") << ""
+                           << "The file holds no data: it is empty";
+    QTest::newRow("blank lines only") << "\r\n\n \t\n"
+                                      << "The file holds no data: it is empty";
     QTest::newRow("comments and options only") << "! nothing\n# MHz S RI R 50\n"
                                                << "The file holds no data: it has no line of a frequency";
     QTest::newRow("frequencies falling") << "# MHz S RI R 50\n2 0 0\n1 0 0\n"
@@ -225,20 +235,28 @@ void tst_TouchstoneReader::refusesMalformedFiles_data()
                                             "frequencies must rise";
     QTest::newRow("a frequency twice") << "# kHz S RI R 50\n7100 0 0\n! x\n7100 0 0\n"
                                        << "Line 4: the frequency 7100 kHz is not above the 7100 kHz of line 2";
-    QTest::newRow("negative frequency") << "# MHz S RI R 50\n-1 0 0\n" << "Line 2: the frequency -1 MHz is below 0";
+    QTest::newRow("negative frequency") << "# MHz S RI R 50\n-1 0 0\n"
+                                        << "Line 2: the frequency -1 MHz is below 0";
     QTest::newRow("a two-port line") << "# MHz S RI R 50\n1 0 0 0 0 0 0 0 0\n"
                                      << "Line 2: the line has 9 columns where a one-port file has 3";
-    QTest::newRow("two-port parameters") << "# MHz H RI R 50\n1 0 0\n" << "Line 1: \"H\" parameters are two-port";
-    QTest::newRow("reference missing") << "# MHz S RI R\n1 0 0\n" << "Line 1: R on the option line is not followed";
-    QTest::newRow("reference not above 0") << "# MHz S RI R -50\n1 0 0\n" << "Line 1: the reference \"-50\"";
-    QTest::newRow("open circuit") << "# MHz S RI R 50\n1 1 0\n" << "Line 2: S11 = 1, an open circuit";
-    QTest::newRow("zero admittance") << "# MHz Y RI R 50\n1 0 0\n" << "Line 2: Y = 0, an open circuit";
+    QTest::newRow("two-port parameters") << "# MHz H RI R 50\n1 0 0\n"
+                                         << "Line 1: \"H\" parameters are two-port";
+    QTest::newRow("reference missing") << "# MHz S RI R\n1 0 0\n"
+                                       << "Line 1: R on the option line is not followed";
+    QTest::newRow("reference not above 0") << "# MHz S RI R -50\n1 0 0\n"
+                                           << "Line 1: the reference \"-50\"";
+    QTest::newRow("open circuit") << "# MHz S RI R 50\n1 1 0\n"
+                                  << "Line 2: S11 = 1, an open circuit";
+    QTest::newRow("zero admittance") << "# MHz Y RI R 50\n1 0 0\n"
+                                     << "Line 2: Y = 0, an open circuit";
     QTest::newRow("option line after data") << "1 0 0\n# MHz S RI R 50\n2 0 0\n"
                                             << "Line 2: the option line comes after data";
     QTest::newRow("v2 keyword in a v1 file") << "# MHz S RI R 50\n[Number of Ports] 1\n1 0 0\n"
                                              << "Line 2: the keyword [Number of Ports] belongs to version 2 files";
-    QTest::newRow("v2 version not first") << "# MHz S RI R 50\n[Version] 2.0\n" << "Line 2: [Version] must come first";
-    QTest::newRow("v2 unknown version") << "[Version] 3.0\n" << "Line 1: version \"3.0\" is not one";
+    QTest::newRow("v2 version not first") << "# MHz S RI R 50\n[Version] 2.0\n"
+                                          << "Line 2: [Version] must come first";
+    QTest::newRow("v2 unknown version") << "[Version] 3.0\n"
+                                        << "Line 1: version \"3.0\" is not one";
     QTest::newRow("v2 two ports") << "[Version] 2.0\n# MHz S RI R 50\n[Number of Ports] 2\n"
                                   << "Line 3: the file is of 2 ports; only one-port files are read";
     QTest::newRow("v2 data before [Network Data]")
@@ -257,7 +275,8 @@ void tst_TouchstoneReader::refusesMalformedFiles_data()
                                         << "Line 2: unknown keyword [Frequency Offset]";
     QTest::newRow("v2 two references") << "[Version] 2.0\n[Reference] 50 75\n"
                                        << "Line 2: [Reference] must hold one resistance";
-    QTest::newRow("v2 noise data") << "[Version] 2.0\n[Noise Data]\n" << "Line 2: a one-port file has no noise data";
+    QTest::newRow("v2 noise data") << "[Version] 2.0\n[Noise Data]\n"
+                                   << "Line 2: a one-port file has no noise data";
 }
 
 void tst_TouchstoneReader::refusesMalformedFiles()

@@ -171,8 +171,8 @@ void MatchPanel::openAsked()
     if (m_askOpen)
         path = m_askOpen(this, filters, m_folder);
     else {
-        const QString chosen = QFileDialog::getOpenFileName(this, tr("Open measurement"), m_folder,
-                                                            filters.join(QStringLiteral(";;")));
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, tr("Open measurement"), m_folder, filters.join(QStringLiteral(";;")));
         if (!chosen.isEmpty())
             path = chosen;
     }
@@ -188,8 +188,8 @@ void MatchPanel::saveMatched(const QString &path) const
     const int row = networks->currentRow();
     std::string through = "! matched through";
     if (m_chain.loadingCoilHenry > 0)
-        through += " a loading coil of " + electrical::partText({electrical::PartKind::Inductor, m_chain.loadingCoilHenry})
-                   + ",";
+        through += " a loading coil of "
+            + electrical::partText({electrical::PartKind::Inductor, m_chain.loadingCoilHenry}) + ",";
     through += " a 1:" + nevik::ShortestText(m_chain.transformerRatio) + " transformer";
     if (row >= 0 && std::size_t(row) < m_networks.size())
         through += " and " + electrical::networkText(m_networks[std::size_t(row)]);
@@ -203,8 +203,8 @@ void MatchPanel::saveAsked()
     if (!m_askSave)
         throw std::runtime_error("This panel has no save dialog");
     const QString name = QStringLiteral("Nevik matched dipole.s1p");
-    const std::optional<QString> path = m_askSave(
-        this, {tr("Touchstone files (*.s1p)"), tr("All files (*)")}, m_folder.isEmpty() ? name : m_folder + '/' + name);
+    const std::optional<QString> path = m_askSave(this, {tr("Touchstone files (*.s1p)"), tr("All files (*)")},
+                                                  m_folder.isEmpty() ? name : m_folder + '/' + name);
     if (path)
         saveMatched(*path);
 }

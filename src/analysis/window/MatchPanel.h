@@ -78,8 +78,8 @@ public:
     // Throws FileWriteError.
     void saveMatched(const QString &path) const;
 
-    using OpenNameAsker = std::function<std::optional<QString>(QWidget *parent, const QStringList &filters,
-                                                               const QString &folder)>;
+    using OpenNameAsker =
+        std::function<std::optional<QString>(QWidget *parent, const QStringList &filters, const QString &folder)>;
     using SaveNameAsker =
         std::function<std::optional<QString>(QWidget *parent, const QStringList &filters, const QString &name)>;
     // Without an open asker, Qt's file dialog asks.

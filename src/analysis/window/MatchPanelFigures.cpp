@@ -32,23 +32,22 @@ QString capitalised(QString s)
 std::string impedanceText(std::complex<double> z)
 {
     return electrical::significant(z.real(), 4) + (z.imag() < 0 ? " - j" : " + j")
-           + electrical::significant(std::abs(z.imag()), 4) + " Ω";
+        + electrical::significant(std::abs(z.imag()), 4) + " Ω";
 }
 
 // "resonance 212.6 MHz, SWR below 2 from ... MHz" of a sweep.
 std::string sweepFigures(const std::vector<NecPoint> &points, double r0)
 {
     const std::optional<double> f = electrical::resonanceMHz(points);
-    const std::string resonance = f ? "resonance " + electrical::significant(*f, 4) + " MHz"
-                                    : std::string("no resonance in the sweep");
-    return resonance + ", " + electrical::swrBandText(electrical::swrBand(points, r0, MatchPanel::SwrLimit),
-                                                      MatchPanel::SwrLimit);
+    const std::string resonance =
+        f ? "resonance " + electrical::significant(*f, 4) + " MHz" : std::string("no resonance in the sweep");
+    return resonance + ", "
+        + electrical::swrBandText(electrical::swrBand(points, r0, MatchPanel::SwrLimit), MatchPanel::SwrLimit);
 }
 
 } // namespace
 
-void MatchPanel::setSweep(const std::vector<NecPoint> &sweep, double referenceOhms, double enteredMHz,
-                          double lengthCm)
+void MatchPanel::setSweep(const std::vector<NecPoint> &sweep, double referenceOhms, double enteredMHz, double lengthCm)
 {
     m_sweep = sweep;
     m_referenceOhms = referenceOhms;
@@ -126,9 +125,9 @@ void MatchPanel::rematch()
             if (const auto coil = electrical::loadingCoil(*z, m_enteredMHz, m_chain.coilQ)) {
                 m_chain.loadingCoilHenry = coil->henry;
                 coilFigures << tr("Loading coil %1, its loss %2 Ω at Q %3")
-                                      .arg(text(electrical::partText({electrical::PartKind::Inductor, coil->henry})),
-                                           text(electrical::significant(coil->lossOhms, 3)),
-                                           coilQ->numberText(m_chain.coilQ));
+                                   .arg(text(electrical::partText({electrical::PartKind::Inductor, coil->henry})),
+                                        text(electrical::significant(coil->lossOhms, 3)),
+                                        coilQ->numberText(m_chain.coilQ));
             } else {
                 coilFigures << tr("No loading coil: the element is not capacitive at %1 MHz")
                                    .arg(text(electrical::significant(m_enteredMHz, 4)));
@@ -136,7 +135,8 @@ void MatchPanel::rematch()
         }
         const std::complex<double> load = electrical::networkLoad(m_chain, *z, m_enteredMHz);
         m_networks = electrical::lNetworks(load, m_referenceOhms, m_enteredMHz);
-        coilFigures << (coilFigures.isEmpty() ? tr("The network sees %1 at %2 MHz") : tr("the network sees %1 at %2 MHz"))
+        coilFigures << (coilFigures.isEmpty() ? tr("The network sees %1 at %2 MHz")
+                                              : tr("the network sees %1 at %2 MHz"))
                            .arg(text(impedanceText(load)), text(electrical::significant(m_enteredMHz, 4)));
         for (std::size_t i = 0; i < m_networks.size(); ++i) {
             electrical::MatchChain c = m_chain;
@@ -145,8 +145,8 @@ void MatchPanel::rematch()
             networks->addItem(QStringLiteral("%1. %2; %3")
                                   .arg(i + 1)
                                   .arg(capitalised(text(electrical::networkText(m_networks[i]))),
-                                       text(electrical::swrBandText(electrical::swrBand(sweep, m_referenceOhms, SwrLimit),
-                                                                    SwrLimit))));
+                                       text(electrical::swrBandText(
+                                           electrical::swrBand(sweep, m_referenceOhms, SwrLimit), SwrLimit))));
         }
         if (!m_networks.empty())
             networks->setCurrentRow(std::min(chosen, int(m_networks.size()) - 1));
@@ -183,8 +183,8 @@ void MatchPanel::showFigures()
 {
     measurementName->setText(m_raw ? tr("Measurement: %1, %2 points").arg(m_name).arg(m_measured.size())
                                    : tr("No measurement opened"));
-    measuredText->setText(m_raw ? tr("Measured at the feed point: %1").arg(text(sweepFigures(m_measured, m_referenceOhms)))
-                                : QString());
+    measuredText->setText(
+        m_raw ? tr("Measured at the feed point: %1").arg(text(sweepFigures(m_measured, m_referenceOhms))) : QString());
     modelText->setText(m_sweep.empty() ? tr("No model sweep yet")
                                        : tr("Model: %1").arg(text(sweepFigures(m_sweep, m_referenceOhms))));
     const std::optional<double> measured = m_raw ? electrical::resonanceMHz(m_measured) : std::nullopt;
@@ -198,8 +198,8 @@ void MatchPanel::showFigures()
         comparisonText->clear();
     QString why = refusedInputs();
     if (why.isEmpty() && !m_sweep.empty() && m_networks.empty())
-        why = modelAt(m_enteredMHz) ? tr("No L network matches the element at %1 MHz")
-                                          .arg(text(electrical::significant(m_enteredMHz, 4)))
-                                    : tr("The entered frequency lies outside the model's sweep");
+        why = modelAt(m_enteredMHz)
+            ? tr("No L network matches the element at %1 MHz").arg(text(electrical::significant(m_enteredMHz, 4)))
+            : tr("The entered frequency lies outside the model's sweep");
     status->setText(why);
 }
