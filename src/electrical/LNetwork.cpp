@@ -3,6 +3,7 @@
 #include "Abcd.h"
 #include "FigureNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace electrical {
@@ -84,6 +85,8 @@ Part shuntPart(double b, double frequencyMHz)
 std::string networkKind(const LNetwork &n)
 {
     using K = PartKind;
+    if (n.series.kind == K::None && n.shunt.kind == K::None)
+        return "no parts";
     if (n.series.kind == K::None || n.shunt.kind == K::None)
         return n.series.kind == K::None ? "shunt part only" : "series part only";
     if (n.series.kind == K::Inductor && n.shunt.kind == K::Capacitor)
@@ -95,11 +98,16 @@ std::string networkKind(const LNetwork &n)
 
 std::string networkText(const LNetwork &n)
 {
-    std::string series = "series " + partText(n.series);
-    std::string shunt = "shunt " + partText(n.shunt);
-    if (n.topology == LTopology::SeriesAtLoad)
-        return series + " at the load, " + shunt + " across the line (" + networkKind(n) + ")";
-    return shunt + " across the load, " + series + " towards the line (" + networkKind(n) + ")";
+    const bool atLoad = n.topology == LTopology::SeriesAtLoad;
+    const std::string series = "series " + partText(n.series) + (atLoad ? " at the load" : " towards the line");
+    const std::string shunt = "shunt " + partText(n.shunt) + (atLoad ? " across the line" : " across the load");
+    if (n.series.kind == PartKind::None && n.shunt.kind == PartKind::None)
+        return "no network: the load is matched already";
+    if (n.series.kind == PartKind::None)
+        return "shunt " + partText(n.shunt) + " across the load (" + networkKind(n) + ")";
+    if (n.shunt.kind == PartKind::None)
+        return "series " + partText(n.series) + " (" + networkKind(n) + ")";
+    return (atLoad ? series + ", " + shunt : shunt + ", " + series) + " (" + networkKind(n) + ")";
 }
 
 std::vector<LNetwork> lNetworks(std::complex<double> load, double r0, double frequencyMHz)
@@ -122,6 +130,12 @@ std::vector<LNetwork> lNetworks(std::complex<double> load, double r0, double fre
         const double xs = bt / (g * g + bt * bt); // cancels the reactance of 1 / (G + jBt)
         out.push_back({LTopology::ShuntAtLoad, seriesPart(xs, frequencyMHz), shuntPart(bs, frequencyMHz)});
     }
+    // A load matched already needs no parts, whichever way round.
+    const auto empty = [](const LNetwork &n) {
+        return n.series.kind == PartKind::None && n.shunt.kind == PartKind::None;
+    };
+    if (std::count_if(out.begin(), out.end(), empty) > 1)
+        out.erase(std::find_if(out.begin() + 1, out.end(), empty));
     return out;
 }
 

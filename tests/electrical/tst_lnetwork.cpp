@@ -56,6 +56,8 @@ private slots:
     void coilLossAtOtherFrequencies();
     void partTexts_data();
     void partTexts();
+    void networkTexts_data();
+    void networkTexts();
     void loadingCoilThenNetwork_data();
     void loadingCoilThenNetwork();
     void transformerBeforeTheNetwork_data();
@@ -87,7 +89,7 @@ void tst_LNetwork::everyNetworkThatExistsMatches_data()
         << Z(72.4, 0.3) << 75.0 << 212.5 << 2 << 0;
     QTest::newRow("resonant dipole on 75 ohms, outside both circles") << Z(72.4, 30) << 75.0 << 212.5 << 2 << 2;
     QTest::newRow("high impedance on 75 ohms") << Z(2000, 1500) << 75.0 << 28.5 << 0 << 2;
-    QTest::newRow("already matched") << Z(50, 0) << 50.0 << 7.1 << 1 << 1;
+    QTest::newRow("already matched") << Z(50, 0) << 50.0 << 7.1 << 1 << 0;
     QTest::newRow("pure reactance") << Z(0, -100) << 50.0 << 7.1 << 0 << 0;
     QTest::newRow("short circuit") << Z(0, 0) << 50.0 << 7.1 << 0 << 0;
     QTest::newRow("negative resistance") << Z(-5, 10) << 50.0 << 7.1 << 0 << 0;
@@ -173,6 +175,31 @@ void tst_LNetwork::partTexts()
     QFETCH(double, value);
     QFETCH(QString, want);
     QCOMPARE(QString::fromStdString(electrical::partText({PartKind(kind), value})), want);
+}
+
+void tst_LNetwork::networkTexts_data()
+{
+    QTest::addColumn<Z>("load");
+    QTest::addColumn<QStringList>("want");
+    QTest::newRow("twice the line: low-pass and high-pass, shunt at the load")
+        << Z(100, 0)
+        << QStringList{QStringLiteral("shunt 159 pF across the load, series 796 nH towards the line (low-pass)"),
+                       QStringLiteral("shunt 1.59 µH across the load, series 318 pF towards the line (high-pass)")};
+    QTest::newRow("on the resistance circle: a series part alone")
+        << Z(50, 30) << QStringList{QStringLiteral("series 531 pF (series part only)")};
+    QTest::newRow("matched already") << Z(50, 0)
+                                     << QStringList{QStringLiteral("no network: the load is matched already")};
+}
+
+void tst_LNetwork::networkTexts()
+{
+    QFETCH(Z, load);
+    QFETCH(QStringList, want);
+    QStringList got;
+    for (const LNetwork &n : electrical::lNetworks(load, 50, 10))
+        if (want.size() > 1 || n.topology == LTopology::SeriesAtLoad)
+            got << QString::fromStdString(electrical::networkText(n));
+    QCOMPARE(got, want);
 }
 
 void tst_LNetwork::loadingCoilThenNetwork_data()
