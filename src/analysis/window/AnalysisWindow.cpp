@@ -6,6 +6,7 @@
 #include "DipoleSketch.h"
 #include "FieldSpinBox.h"
 #include "FitTexts.h"
+#include "MatchPanel.h"
 #include "OmittedPoints.h"
 #include "DipoleStatics.h"
 #include "TextFile.h"
@@ -108,8 +109,29 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     middle->addWidget(charts, 3);
     middle->addLayout(figures, 2);
 
+    matchPanel = new MatchPanel(this);
+    matchPanel->setVisible(false);
+    matchButton = new QPushButton(QStringLiteral("Matc&hing and measurement"), this);
+    matchButton->setCheckable(true);
+    matchButton->setAutoDefault(false);
+    matchButton->setToolTip(QStringLiteral("Your analyser's measurement beside the model, and the networks that "
+                                           "match the element to the line"));
+    connect(matchButton, &QPushButton::toggled, this, [this](bool on) {
+        guarded([this, on] {
+            matchPanel->setVisible(on);
+            updateMatch();
+        });
+    });
+    connect(matchPanel, &MatchPanel::measurementChanged, this,
+            [this](const std::vector<NecPoint> &points, const QString &name) {
+                guarded([&] { charts->setMeasurement(points, name); });
+            });
+    connect(matchPanel, &MatchPanel::matchedChanged, this,
+            [this](const std::vector<NecPoint> &points) { guarded([&] { charts->setMatched(points); }); });
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(status, 1);
+    buttons->addWidget(matchButton);
     buttons->addWidget(saveTouchstoneButton);
     buttons->addWidget(saveCsvButton);
     buttons->addWidget(saveDeckButton);
@@ -117,6 +139,7 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(inputs);
     layout->addLayout(middle, 1);
+    layout->addWidget(matchPanel);
     layout->addLayout(buttons);
 
     const electrical::Band band = electrical::defaultBand(request().dipole, frequencyMHz);
@@ -282,6 +305,18 @@ void AnalysisWindow::replot()
                       referenceImpedance->isUsable() ? referenceImpedance->value()
                                                      : std::numeric_limits<double>::quiet_NaN(),
                       m_fit ? m_fit->curve : std::vector<NecPoint>{});
+    updateMatch();
+}
+
+void AnalysisWindow::updateMatch()
+{
+    // Hidden, the panel waits: its networks follow the sweep once shown.
+    // Against a reference out of its range it keeps what it had, as the
+    // SWR does.
+    if (matchPanel->isHidden() || !referenceImpedance->isUsable())
+        return;
+    matchPanel->setDipole(request().dipole);
+    matchPanel->setSweep(savedSweep(), referenceImpedance->value(), m_frequencyMHz, m_lengthCm);
 }
 
 void AnalysisWindow::progressed(int done, int total)

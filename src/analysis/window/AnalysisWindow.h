@@ -38,6 +38,7 @@
 
 class AnalysisCharts;
 class DipoleSketch;
+class MatchPanel;
 class QComboBox;
 class QLabel;
 class QLayout;
@@ -85,6 +86,10 @@ public:
     QLabel *assumptionsText;
     AnalysisCharts *charts;
     DipoleSketch *sketch;
+    // The user's measurement and the matching networks, shown below the
+    // plots by matchButton; their sweeps are drawn over the model's.
+    QPushButton *matchButton;
+    MatchPanel *matchPanel;
 
     AnalysisRequest request() const;
     const std::vector<electrical::NecPoint> &points() const { return m_points; }
@@ -163,6 +168,8 @@ private:
     QTimer *m_pause;
     QTimer *m_replot; // points come in bursts: the plots follow at most every 100 ms
     void replot();
+    // The panel follows the sweep while it shows.
+    void updateMatch();
     std::vector<electrical::NecPoint> m_points;
     std::optional<electrical::SweepFit> m_fit; // the latest, while it belongs to this run
     int m_bandPoints = 0;                      // as the run was asked for

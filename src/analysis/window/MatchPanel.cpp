@@ -64,7 +64,7 @@ void MatchPanel::buildControls()
     cableLength = numberBox(this, 0, 1000, 2, 0, QStringLiteral(" m"));
     velocityFactor = numberBox(this, 0.1, 1, 3, 0.66, QString());
     velocityFactor->setSingleStep(0.01);
-    cableLoss = new QCheckBox(tr("with its lo&ss"), this);
+    cableLoss = new QCheckBox(tr("ta&ke in its loss"), this);
     cableLoss->setChecked(true);
     cableLoss->setAccessibleName(tr("Count the cable's loss"));
 
@@ -81,7 +81,7 @@ void MatchPanel::buildControls()
     networks->setSelectionMode(QAbstractItemView::SingleSelection);
     networks->setMinimumHeight(5 * fontMetrics().height());
     status = figureLabel(this, tr("Match status"));
-    saveMatchedButton = new QPushButton(tr("Save &matched as Touchstone..."), this);
+    saveMatchedButton = new QPushButton(tr("Save matched swee&p as Touchstone..."), this);
     for (QPushButton *b : {openButton, saveMatchedButton})
         b->setAutoDefault(false);
     saveMatchedButton->setEnabled(false);

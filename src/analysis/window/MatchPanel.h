@@ -8,7 +8,7 @@
 //   setSweep (the model's) + loading coil, transformer, coil Q
 //       --> electrical::lNetworks at the entered frequency --> the list,
 //       each network's matched sweep and SWR band --> matchedChanged for
-//       the chosen one; Save matched as Touchstone... writes it
+//       the chosen one; Save matched sweep as Touchstone... writes it
 //
 // The arithmetic is the model's (src/electrical); the panel holds the
 // values and shows them. A file that cannot be read is shown in the error
