@@ -88,7 +88,7 @@ void NecAnalysis::start(const DipoleShape &shape, double frequencyMHz, const Ban
     emit progress(0, progressTotal());
 
     d->baseFactor = expectedRadiusFactor(d->plan.levels.front().spacing);
-    buildMesh(d->plan.levels, d->baseFactor, MaxSweepSegments,
+    buildMesh(d->plan.levels, d->baseFactor, MaxSweepSegments, true,
               [this](Mesh mesh, GridLevel level, double staticC) {
                   gridBuilt(std::move(mesh), level, d->baseFactor, staticC);
               });

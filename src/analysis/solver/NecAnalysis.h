@@ -93,9 +93,9 @@ private:
     using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
     using Lost = std::function<void(const QString &message)>;
     // The grids (NecAnalysisGrid.cpp).
-    // done takes the grid, its level and the static capacitance of its
-    // cells, solved on the same thread.
-    void buildMesh(const std::vector<GridLevel> &levels, double factor, int limit,
+    // done takes the grid, its level and, with statics, the static
+    // capacitance of its cells, solved on the same thread (else 0).
+    void buildMesh(const std::vector<GridLevel> &levels, double factor, int limit, bool statics,
                    std::function<void(Mesh, GridLevel, double)> done);
     void gridBuilt(Mesh mesh, const GridLevel &level, double factor, double staticC);
     const Grid *grid(double spacing, double factor);

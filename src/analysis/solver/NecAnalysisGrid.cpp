@@ -27,7 +27,7 @@ std::string NecAnalysis::gridNote() const { return d->level.coarser ? d->plan.co
 
 // Builds the first of the levels whose grid really fits on a thread of its
 // own; done runs on this object's thread, unless the run has moved on.
-void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor, int limit,
+void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor, int limit, bool statics,
                             std::function<void(Mesh, GridLevel, double)> done)
 {
     struct Outcome {
@@ -38,7 +38,7 @@ void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor,
         std::string error;
     };
     auto outcome = std::make_shared<Outcome>();
-    QThread *worker = QThread::create([outcome, levels, factor, limit, shape = d->shape, build = d->builder] {
+    QThread *worker = QThread::create([outcome, levels, factor, limit, statics, shape = d->shape, build = d->builder] {
         try {
             for (const GridLevel &level : levels) {
                 Mesh mesh = build(shape, level.spacing, factor, level.alongSpacing);
@@ -52,7 +52,7 @@ void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor,
                     // The radius is chosen against it; it takes a fraction
                     // of a second beside the grid. A grid without cells
                     // (a stand-in's) leaves the choice to the gain.
-                    if (!outcome->mesh.panels.empty())
+                    if (statics && !outcome->mesh.panels.empty())
                         outcome->staticC = dipoleStatics(platePanels(outcome->mesh)).capacitance;
                     return;
                 }
@@ -94,9 +94,8 @@ void NecAnalysis::gridBuilt(Mesh mesh, const GridLevel &level, double factor, do
     const std::vector<GridLevel> finer{{fine, d->fineAlong, 0, level.coarser}};
     const double fineFactor = scaledRadiusFactor(factor, d->spacing, fine);
     // It has twice the cells; what matters is that the sweep's fits.
-    buildMesh(finer, fineFactor, std::numeric_limits<int>::max(), [this, fineFactor](Mesh fineMesh, GridLevel, double fineStaticC) {
+    buildMesh(finer, fineFactor, std::numeric_limits<int>::max(), false, [this, fineFactor](Mesh fineMesh, GridLevel, double) {
         d->bases.push_back(std::move(fineMesh));
-        d->fineStaticC = fineStaticC;
         d->fineBaseFactor = fineFactor;
         if (d->fineWanted)
             calibrateFiner();

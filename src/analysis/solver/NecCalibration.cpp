@@ -27,11 +27,8 @@ constexpr std::size_t ExtraCalibrationTrials = 3;
 // The first round on the grid of the sweep fills every core: the figure at
 // the entered frequency waits for it. On fewer than four a close round
 // would take several turns, so a wide pair brackets the factor instead.
-// The finer grid's starts from the factor found on the coarse one and runs
-// behind the sweep, on fewer.
 int firstRoundTrials(int processes) { return processes < 4 ? 2 : std::min(processes, 8); }
 double firstRoundRatio(int processes) { return processes < 4 ? 2 * CapacitanceTrialRatio : CapacitanceTrialRatio; }
-constexpr int FineRoundTrials = 4;
 
 double capacitance(const NecPoint &p) { return -1 / (2 * std::numbers::pi * p.frequencyMHz * 1e6 * p.z.imag()); }
 
@@ -76,13 +73,19 @@ void NecAnalysis::calibrateFiner()
         return;
     }
     d->fineWanted = false;
-    calibrate(fine, d->fineStaticC, scaledRadiusFactor(d->factor, d->spacing, fine), FineRoundTrials,
-              CapacitanceTrialRatio,
-              [this](double fineFactor, const NecPoint &fineAtF) {
-                  d->fineFactor = fineFactor;
-                  convergeAtEntered(fineAtF);
-              },
-              [this](const QString &message) { fineCheckLost(message); });
+    // The finer grid takes the sweep's factor carried by the law the factor
+    // follows with the spacing, in one trial: chosen again for its own
+    // capacitance, the factor moved the wide edges' resonance by 1.5 %
+    // between the densities, carried it moved 0.1 %, its capacitance 2.6 %
+    // from the static one.
+    const double k = scaledRadiusFactor(d->factor, d->spacing, fine);
+    trial(
+        fine, k, {d->calMHz},
+        [this, k](const std::vector<NecPoint> &p) {
+            d->fineFactor = k;
+            convergeAtEntered(p.front());
+        },
+        [this](const QString &message) { fineCheckLost(message); });
 }
 
 // The frequency whose reactance gives the capacitance: the calibration
