@@ -3,8 +3,7 @@
 // grids whose spacings stand `ratio` apart, a figure that converges with
 // order p has the error (fine - coarse) / (ratio^p - 1) left on the finer
 // grid. The band around it is Roache's grid convergence index, that error
-// times a safety factor of 1.25, the factor for an order that has been
-// measured on three grids.
+// times a safety factor.
 
 #include <cmath>
 
@@ -14,13 +13,16 @@ namespace electrical {
 // (finerSpacing in Mesh.h): twice the cells.
 inline constexpr double FinerSpacingRatio = 1.4142135623730951;
 
-// The order at which the first resonance converges with the spacing,
-// measured on the default element over three densities, each grid's radius
-// calibrated on its own (tst_meshextrapolation); the two layouts gave 1.2
-// and 1.6.
-inline constexpr double ResonanceConvergenceOrder = 1.4;
-
-inline constexpr double ExtrapolationSafetyFactor = 1.25;
+// The order at which the first resonance converges with the spacing. A
+// wire grid stands in for a sheet with an error that goes as its spacing:
+// first order. Three densities of the default element, each with the
+// analysis's radius, did not show an order of their own: the wide edges'
+// resonance went 224.5, 224.7, 225.5 MHz (the third grid's feed, cut in
+// three, thinned and its gain fell to 0.91), the flared ends' 189.4, 190.1,
+// 189.2 MHz (the third grid's factor at its bound). With the order assumed
+// rather than shown, Roache's safety factor is 3.
+inline constexpr double ResonanceConvergenceOrder = 1.0;
+inline constexpr double ExtrapolationSafetyFactor = 3.0;
 
 struct Extrapolated {
     double value = 0;

@@ -104,7 +104,7 @@ void tst_CapacitanceRadius::richardsonRemovesTheLeadingError_data()
     QTest::addColumn<double>("scale");
     QTest::newRow("first order, falling towards its limit") << 1.0 << 212.3 << 30.0;
     QTest::newRow("second order, rising towards its limit") << 2.0 << 194.0 << -40.0;
-    QTest::newRow("the order the resonance shows") << ResonanceConvergenceOrder << 221.0 << 12.0;
+    QTest::newRow("the order the resonance is taken at") << ResonanceConvergenceOrder << 221.0 << 12.0;
 }
 
 void tst_CapacitanceRadius::richardsonRemovesTheLeadingError()
