@@ -72,7 +72,8 @@ std::string convergenceLine(const char *where, double frequencyMHz, double diffe
 
 std::string extrapolationLine(double frequencyMHz, double uncertainty, CrossingKind kind)
 {
-    return std::string(kind == CrossingKind::Antiresonance ? "Antiresonance" : "Resonance") + " extrapolated to a fine grid: " + fixed(frequencyMHz, 1) + " MHz \u00b1 "
+    return std::string(kind == CrossingKind::Antiresonance ? "Antiresonance" : "Resonance")
+           + " extrapolated to a fine grid: " + fixed(frequencyMHz, 1) + " MHz \u00b1 "
            + fixed(std::abs(uncertainty) * 100, 1) + " %";
 }
 

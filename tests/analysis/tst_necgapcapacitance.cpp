@@ -87,10 +87,13 @@ void tst_NecGapCapacitance::capacitanceFallsWithTheGap()
         previous = f.necC;
     }
     QVERIFY2(rising.isEmpty(), qPrintable(QStringLiteral("not below the narrower gap's at ") + rising.join(", ")));
-    // Below a few millimetres the feed, thinned to an eighth of the gap, is
-    // far thinner than the grid around it, and the average gain's margin
-    // stops the radius before the capacitance is met.
-    QEXPECT_FAIL("", "the thin feed across a gap of a few millimetres leaves NEC-2's capacitance low", Continue);
+    // Not yet everywhere. Across 0.1 and 0.2 cm the feed, thinned to an
+    // eighth of the gap, is far thinner than the grid around it, and the
+    // average gain's margin stops the radius 7-9 % short of the static
+    // capacitance; across 5 and 10 cm the flared ends' 1 mm feed wire adds
+    // 7-8 % of its own, which no grid radius takes away (the static solve
+    // has no feed wire).
+    QEXPECT_FAIL("", "the feed wire: thinned across a few millimetres, long across 5 cm and more", Continue);
     QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("more than 5 % from the static one at ") + apart.join(", ")));
 }
 

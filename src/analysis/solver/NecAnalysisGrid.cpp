@@ -94,7 +94,8 @@ void NecAnalysis::gridBuilt(Mesh mesh, const GridLevel &level, double factor, do
     const std::vector<GridLevel> finer{{fine, d->fineAlong, 0, level.coarser}};
     const double fineFactor = scaledRadiusFactor(factor, d->spacing, fine);
     // It has twice the cells; what matters is that the sweep's fits.
-    buildMesh(finer, fineFactor, std::numeric_limits<int>::max(), false, [this, fineFactor](Mesh fineMesh, GridLevel, double) {
+    buildMesh(finer, fineFactor, std::numeric_limits<int>::max(), false,
+              [this, fineFactor](Mesh fineMesh, GridLevel, double) {
         d->bases.push_back(std::move(fineMesh));
         d->fineBaseFactor = fineFactor;
         if (d->fineWanted)
