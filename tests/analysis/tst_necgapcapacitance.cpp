@@ -19,7 +19,7 @@ Q_DECLARE_METATYPE(electrical::FeedLayout)
 namespace {
 
 struct Figure {
-    double necC = 0, staticC = 0, averageGain = 0;
+    double necC = 0, staticC = 0, averageGain = 0, gridRadius = 0;
 };
 
 // The figure at 7.1 MHz once the radius is chosen; the run is stopped
@@ -45,7 +45,8 @@ Figure enteredFigure(const DipoleShape &shape, double feedRadius = 0)
     const NecPoint p = entered.first().first().value<NecPoint>();
     const auto statics = staticFigures(shape, a.mesh(), 7.1);
     a.cancel();
-    return {-1 / (2 * M_PI * 7.1e6 * p.z.imag()), statics ? statics->capacitance : 0, p.averageGain};
+    return {-1 / (2 * M_PI * 7.1e6 * p.z.imag()), statics ? statics->capacitance : 0, p.averageGain,
+            a.mesh().gridRadius};
 }
 
 } // namespace
@@ -106,8 +107,8 @@ void tst_NecGapCapacitance::feedRadiusLeavesTheCapacitance()
     for (double r : {0.0005, 0.001, 0.00125}) {
         const Figure f = enteredFigure(DipoleShape{}, r);
         QVERIFY(f.necC > 0);
-        qInfo("feed %.2f mm: NEC-2 %.3f pF, static %.3f pF, average gain %.3f", r * 1000, f.necC * 1e12,
-              f.staticC * 1e12, f.averageGain);
+        qInfo("feed %.2f mm: grid radius %.3f mm, NEC-2 %.3f pF, static %.3f pF, average gain %.3f", r * 1000,
+              f.gridRadius * 1000, f.necC * 1e12, f.staticC * 1e12, f.averageGain);
         c[r] = f.necC;
     }
     const auto [lo, hi] = std::minmax({c[0.0005], c[0.001], c[0.00125]});
