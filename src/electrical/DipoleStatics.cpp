@@ -11,6 +11,12 @@ bool electricallySmall(const DipoleShape &shape, double frequencyMHz)
     return spanM < SmallBelowWavelengths * SpeedOfLight / (frequencyMHz * 1e6);
 }
 
+double quasiStaticMHz(const DipoleShape &shape)
+{
+    const double spanM = (2 * shape.lengthCm + shape.gapCm) / 100;
+    return QuasiStaticBelowWavelengths * SpeedOfLight / spanM / 1e6;
+}
+
 std::optional<SmallAntennaFigures> staticFigures(const DipoleShape &shape, const Mesh &mesh, double frequencyMHz)
 {
     if (!electricallySmall(shape, frequencyMHz))

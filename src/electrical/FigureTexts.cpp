@@ -37,8 +37,16 @@ FigureTexts figureTexts(const FiguresAtFrequency &f)
         // The same capacitance read off NEC-2's reactance, beside the
         // static one: where both models hold they agree within a few per cent.
         t.capacitance = "Capacitance " + engineering(s.capacitance, "F");
-        if (x < 0)
-            t.capacitance += " (NEC-2's X gives " + engineering(-1 / (2 * std::numbers::pi * f.frequencyMHz * 1e6 * x), "F") + ")";
+        if (x < 0) {
+            const double necC = -1 / (2 * std::numbers::pi * f.frequencyMHz * 1e6 * x);
+            t.capacitance += " (NEC-2's X gives " + engineering(necC, "F") + ")";
+            const double off = necC / s.capacitance - 1;
+            if (std::abs(off) > MaxCapacitanceDifference)
+                t.capacitanceCheck = "NEC-2's capacitance lies " + fixed(std::abs(off) * 100, 1) + " % "
+                                     + (off < 0 ? "below" : "above")
+                                     + " the static solve's (more than 5 %): the wire grid's figures are less "
+                                       "exact here";
+        }
         t.capacitance += ", effective length " + significant(s.effectiveLength * 100, 3) + " cm";
         t.loading = "Radiation resistance " + engineering(s.radiationResistance, Ohm) + ", loading inductance "
                     + engineering(s.loadingInductance, "H");
@@ -60,6 +68,13 @@ std::string convergenceLine(const char *where, double frequencyMHz, double diffe
     if (!(c <= MaxConvergenceDifference))
         line += " (not converged: above 5 %)";
     return line;
+}
+
+std::string extrapolationLine(double frequencyMHz, double uncertainty, CrossingKind kind)
+{
+    return std::string(kind == CrossingKind::Antiresonance ? "Antiresonance" : "Resonance")
+           + " extrapolated to a fine grid: " + fixed(frequencyMHz, 1) + " MHz \u00b1 "
+           + fixed(std::abs(uncertainty) * 100, 1) + " %";
 }
 
 std::string resonanceLine(double frequencyMHz, std::complex<double> z, bool crossing, CrossingKind kind)

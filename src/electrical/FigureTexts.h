@@ -25,6 +25,10 @@ struct SmallAntennaFigures {
     double swrBandwidthHz;
 };
 
+// How far apart NEC-2's capacitance and the static one may lie before the
+// figures say so.
+inline constexpr double MaxCapacitanceDifference = 0.05;
+
 struct FiguresAtFrequency {
     double frequencyMHz = 0;
     std::complex<double> z;
@@ -41,6 +45,9 @@ struct FigureTexts {
     std::string swr;         // "SWR against 50 Ω: > 100"
     std::string length;      // "2L/λ = 0.01421, 2.84 % of λ/2"
     std::string capacitance; // "Capacitance 4.90 pF, effective length 15.2 cm"
+    // Where NEC-2's capacitance lies more than 5 % from the static one, a
+    // sentence that says so; empty otherwise.
+    std::string capacitanceCheck;
     std::string loading;     // radiation resistance and loading inductance
     std::string bandwidth;   // "Bandwidth (SWR < 2, resonated and matched at 7.100 MHz): 22.7 Hz"
     std::string mesh;
@@ -53,6 +60,10 @@ FigureTexts figureTexts(const FiguresAtFrequency &figures);
 // it is above 5 %.
 std::string convergenceLine(const char *where, double frequencyMHz, double difference);
 
+
+// "Resonance extrapolated to a fine grid: 212.3 MHz ± 0.6 %", from the
+// two densities (see MeshExtrapolation.h).
+std::string extrapolationLine(double frequencyMHz, double uncertainty, CrossingKind kind = CrossingKind::Resonance);
 
 // The resonance line: "Resonance at 212.400 MHz, R = 61.20 Ω";
 // "Antiresonance at 430.000 MHz, R = 4012 Ω; no resonance in the band"

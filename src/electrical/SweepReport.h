@@ -65,6 +65,10 @@ struct Convergence {
     std::complex<double> coarse, fine;
     double fineAverageGain = 0;
     double difference = 0;
+    // At a resonance crossed on both grids, the crossing carried to a grid
+    // of vanishing cells (MeshExtrapolation.h) and its uncertainty,
+    // relative; 0 where there is none.
+    double extrapolatedMHz = 0, extrapolationUncertainty = 0;
     bool converged() const { return difference <= MaxConvergenceDifference; }
 };
 

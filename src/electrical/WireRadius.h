@@ -3,6 +3,11 @@
 // grids lose or gain power; NEC-2's average gain of a lossless model in free
 // space must be 1, and it falls nearly linearly as the radius grows, so the
 // factor on the equal-area radius is found by the secant through trials.
+// The gain alone cannot choose it, though: with a thin feed it tunes the
+// feed's junction (the factor followed the feed's radius, and the
+// capacitance moved 5 % with it). The analysis therefore takes the factor
+// at which NEC-2's low-frequency capacitance is the static solve's, and
+// keeps the gain as a bound the factor may not leave.
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +102,83 @@ inline double interpolatedRadiusFactor(std::vector<std::pair<double, double>> tr
         return secantRadiusFactor(k1, g1, k2, g2);
     const double k = std::exp(std::log(k1) + (1 - g1) * (std::log(k2) - std::log(k1)) / (g2 - g1));
     return std::isfinite(k) ? std::clamp(k, MinRadiusFactor, MaxRadiusFactor) : k1;
+}
+
+// The average gain a factor chosen for the capacitance must keep: inside
+// the trusted 0.95-1.05 with a little room, since the band's other
+// frequencies read a little apart from the calibration frequency's.
+inline constexpr double CalibrationGainMargin = 0.045;
+
+// Close enough to the static capacitance that no further trial is run.
+inline constexpr double CapacitanceTolerance = 0.005;
+
+// The first round's trials for the capacitance stand this ratio apart: the
+// capacitance moves 5-10 % for each unit of ln(factor), so a factor within
+// half a step of the right one is within about 0.5 %, and eight trials span
+// a factor of 2.2.
+inline constexpr double CapacitanceTrialRatio = 1.12;
+
+// One trial: the factor, NEC-2's capacitance over the static one, and the
+// average gain.
+struct RadiusTrial {
+    double factor = 0;
+    double capacitanceRatio = 0;
+    double averageGain = 0;
+};
+
+inline bool gainWithinMargin(double gain) { return std::abs(gain - 1) <= CalibrationGainMargin; }
+
+// Good enough to stop: the capacitance within its tolerance and the gain
+// within its margin.
+inline bool radiusTrialSettles(const RadiusTrial &t)
+{
+    return gainWithinMargin(t.averageGain) && std::abs(t.capacitanceRatio - 1) <= CapacitanceTolerance;
+}
+
+// The trial to keep: of those whose gain keeps its margin the one whose
+// capacitance is closest to the static one; with none, the gain closest to
+// 1.
+inline RadiusTrial bestRadiusTrial(const std::vector<RadiusTrial> &tried)
+{
+    const auto score = [](const RadiusTrial &t) {
+        return gainWithinMargin(t.averageGain) ? std::abs(t.capacitanceRatio - 1) : 10 + std::abs(t.averageGain - 1);
+    };
+    return *std::min_element(tried.begin(), tried.end(),
+                             [&](const RadiusTrial &a, const RadiusTrial &b) { return score(a) < score(b); });
+}
+
+// The next factor from the trials so far: where the capacitance ratio is 1,
+// linear in ln(factor) as the gain is; if the gain read off the same line
+// there leaves its margin, where it reaches the margin instead.
+inline double capacitanceRadiusFactor(const std::vector<RadiusTrial> &tried)
+{
+    using Pairs = std::vector<std::pair<double, double>>;
+    const auto shifted = [&](double (*value)(const RadiusTrial &), double by) {
+        Pairs p;
+        for (const RadiusTrial &t : tried)
+            p.emplace_back(t.factor, value(t) + by);
+        return p;
+    };
+    const auto ratio = [](const RadiusTrial &t) { return t.capacitanceRatio; };
+    const auto gain = [](const RadiusTrial &t) { return t.averageGain; };
+    const double k = interpolatedRadiusFactor(shifted(ratio, 0));
+    if (tried.size() < 2)
+        return k;
+    // The gain at k, on the line through the two trials either side of it
+    // (or the two nearest).
+    std::vector<RadiusTrial> byDistance = tried;
+    std::sort(byDistance.begin(), byDistance.end(), [k](const RadiusTrial &a, const RadiusTrial &b) {
+        return std::abs(std::log(a.factor / k)) < std::abs(std::log(b.factor / k));
+    });
+    const RadiusTrial &a = byDistance[0], &b = byDistance[1];
+    const double t = a.factor == b.factor ? 0 : std::log(k / a.factor) / std::log(b.factor / a.factor);
+    const double g = a.averageGain + t * (b.averageGain - a.averageGain);
+    if (!std::isfinite(g) || gainWithinMargin(g))
+        return k;
+    // The factor where the gain comes back a little inside the margin it
+    // left: on the margin itself, rounding could leave it outside.
+    const double aim = 0.9 * CalibrationGainMargin;
+    return interpolatedRadiusFactor(shifted(gain, g < 1 ? aim : -aim));
 }
 
 } // namespace electrical

@@ -169,6 +169,7 @@ private slots:
     void leftOutPointsAreNamed();
     void leftOutPointsAreNeverPlottedNorSaved();
     void coarserGridIsSaidBesideTheMesh();
+    void modelErrorIsSaidBesideItsFigures();
 };
 
 void tst_AnalysisWindow::titleNamesTheElement_data()
@@ -842,6 +843,41 @@ void tst_AnalysisWindow::coarserGridIsSaidBesideTheMesh()
     QVERIFY(w);
     w->enteredReady({7.1, Z(0.02, -3000), 1.0});
     QCOMPARE(w->meshText->text(), QStringLiteral("Mesh spacing 2.50 cm\n") + solver.gridNote);
+}
+
+// NEC-2's capacitance far from the static one is said under the
+// capacitance, and the resonance carried over the densities under their
+// difference, in the labels a screen reader reads.
+void tst_AnalysisWindow::modelErrorIsSaidBesideItsFigures()
+{
+    FakeSolver solver;
+    auto w = startedWindow(solver);
+    QVERIFY(w);
+    // X for 6.18 pF at 7.1 MHz, against a static 6.87 pF.
+    w->enteredReady({7.1, Z(0.02, -1 / (2 * M_PI * 7.1e6 * 6.18e-12)), 0.99});
+    w->smallAntennaFound({6.87e-12, 0.15, 0.02, 70e-6, 20});
+    QVERIFY2(w->capacitanceText->text().endsWith(
+                 QStringLiteral("\nNEC-2's capacitance lies 10.0 % below the static solve's (more than 5 %): the "
+                                "wire grid's figures are less exact here")),
+             qPrintable(w->capacitanceText->text()));
+    w->resonanceFound(electrical::Resonance{true, {224.5, Z(74.2, 0), 0.97}});
+    electrical::Convergence c;
+    c.at = electrical::Convergence::At::Resonance;
+    c.coarseMHz = 224.5;
+    c.fineMHz = 224.7;
+    c.difference = 0.0011;
+    c.extrapolatedMHz = 225.3;
+    c.extrapolationUncertainty = 0.008;
+    w->convergenceFound(c);
+    QCOMPARE(w->resonanceConvergenceText->text(),
+             QString::fromUtf8("Convergence of the resonance at 224.500 MHz: 0.11 % between the two meshes\n"
+                               "Resonance extrapolated to a fine grid: 225.3 MHz \u00b1 0.8 %"));
+    // What a screen reader reads is the label's text.
+    for (QLabel *label : {w->capacitanceText, w->resonanceConvergenceText}) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), label->text());
+    }
 }
 
 QTEST_MAIN(tst_AnalysisWindow)

@@ -89,8 +89,10 @@ void NecAnalysis::start(const DipoleShape &shape, double frequencyMHz, const Ban
     emit progress(0, progressTotal());
 
     d->baseFactor = expectedRadiusFactor(d->plan.levels.front().spacing);
-    buildMesh(d->plan.levels, d->baseFactor, MaxSweepSegments,
-              [this](Mesh mesh, GridLevel level) { gridBuilt(std::move(mesh), level, d->baseFactor); });
+    buildMesh(d->plan.levels, d->baseFactor, MaxSweepSegments, true,
+              [this](Mesh mesh, GridLevel level, double staticC) {
+                  gridBuilt(std::move(mesh), level, d->baseFactor, staticC);
+              });
 }
 
 int NecAnalysis::trial(double spacing, double factor, const std::vector<double> &mhz,

@@ -52,8 +52,9 @@ public:
     // Starts over for this dipole; a run in progress is cancelled first.
     // A band too big to solve on any grid is refused through failed()
     // before this returns, from an estimate, without building anything.
-    // The grid wire radius is first chosen on the average gain at the
-    // entered frequency; a grid that breaks NEC-2's rules is refused
+    // The grid wire radius is first chosen so that NEC-2's capacitance where
+    // the dipole is electrically small is the static solve's, the average
+    // gain at the entered frequency kept near 1; a grid that breaks NEC-2's rules is refused
     // through failed() before any solver runs. A frequency NEC-2 cannot
     // solve on the grid, or whose solution has broken down, is reported
     // through pointOmitted() instead of its figures.
@@ -95,15 +96,19 @@ private:
     using Calibrated = std::function<void(double factor, const NecPoint &atF)>;
     using Lost = std::function<void(const QString &message)>;
     // The grids (NecAnalysisGrid.cpp).
-    void buildMesh(const std::vector<GridLevel> &levels, double factor, int limit,
-                   std::function<void(Mesh, GridLevel)> done);
-    void gridBuilt(Mesh mesh, const GridLevel &level, double factor);
+    // done takes the grid, its level and, with statics, the static
+    // capacitance of its cells, solved on the same thread (else 0).
+    void buildMesh(const std::vector<GridLevel> &levels, double factor, int limit, bool statics,
+                   std::function<void(Mesh, GridLevel, double)> done);
+    void gridBuilt(Mesh mesh, const GridLevel &level, double factor, double staticC);
     const Grid *grid(double spacing, double factor);
     bool settle(double factor);
     std::string gridNote() const;
     // The wire radius (NecCalibration.cpp).
     void calibrateSweepGrid(double lowestMHz);
-    void calibrate(double spacing, double centre, int count, double ratio, Calibrated done, Lost allLost);
+    void calibrate(double spacing, double staticC, double centre, int count, double ratio, Calibrated done,
+                   Lost allLost);
+    double capacitanceMHz(double spacing) const;
     void calibrateFiner();
     // The sweep and its resonance (NecSweep.cpp).
     void sweep();

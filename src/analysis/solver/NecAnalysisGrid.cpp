@@ -6,6 +6,7 @@
 #include "NecAnalysis.h"
 
 #include "Deck.h"
+#include "Electrostatic.h"
 #include "NecAnalysisState.h"
 #include "SolverRange.h"
 #include "WireRadius.h"
@@ -26,17 +27,18 @@ std::string NecAnalysis::gridNote() const { return d->level.coarser ? d->plan.co
 
 // Builds the first of the levels whose grid really fits on a thread of its
 // own; done runs on this object's thread, unless the run has moved on.
-void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor, int limit,
-                            std::function<void(Mesh, GridLevel)> done)
+void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor, int limit, bool statics,
+                            std::function<void(Mesh, GridLevel, double)> done)
 {
     struct Outcome {
         Mesh mesh;
         GridLevel level;
+        double staticC = 0;
         bool fits = false;
         std::string error;
     };
     auto outcome = std::make_shared<Outcome>();
-    QThread *worker = QThread::create([outcome, levels, factor, limit, shape = d->shape, build = d->builder] {
+    QThread *worker = QThread::create([outcome, levels, factor, limit, statics, shape = d->shape, build = d->builder] {
         try {
             for (const GridLevel &level : levels) {
                 Mesh mesh = build(shape, level.spacing, factor, level.alongSpacing);
@@ -46,8 +48,14 @@ void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor,
                 outcome->level = level;
                 outcome->fits = segments <= limit;
                 outcome->mesh = std::move(mesh);
-                if (outcome->fits)
+                if (outcome->fits) {
+                    // The radius is chosen against it; it takes a fraction
+                    // of a second beside the grid. A grid without cells
+                    // (a stand-in's) leaves the choice to the gain.
+                    if (statics && !outcome->mesh.panels.empty())
+                        outcome->staticC = dipoleStatics(platePanels(outcome->mesh)).capacitance;
                     return;
+                }
             }
         } catch (const std::bad_alloc &) {
             outcome->error = "not enough memory for the wire grid";
@@ -63,13 +71,14 @@ void NecAnalysis::buildMesh(const std::vector<GridLevel> &levels, double factor,
             return fail(tr("No wire grid for this element: %1").arg(QString::fromStdString(outcome->error)));
         if (!outcome->fits)
             return fail(QString::fromStdString(d->plan.refusal));
-        done(std::move(outcome->mesh), outcome->level);
+        done(std::move(outcome->mesh), outcome->level, outcome->staticC);
     });
     worker->start();
 }
 
-void NecAnalysis::gridBuilt(Mesh mesh, const GridLevel &level, double factor)
+void NecAnalysis::gridBuilt(Mesh mesh, const GridLevel &level, double factor, double staticC)
 {
+    d->staticC = staticC;
     d->level = level;
     // Why the grid is coarser holds from now on; its spacings and deck
     // follow once its wire radius is chosen (settle).
@@ -85,7 +94,8 @@ void NecAnalysis::gridBuilt(Mesh mesh, const GridLevel &level, double factor)
     const std::vector<GridLevel> finer{{fine, d->fineAlong, 0, level.coarser}};
     const double fineFactor = scaledRadiusFactor(factor, d->spacing, fine);
     // It has twice the cells; what matters is that the sweep's fits.
-    buildMesh(finer, fineFactor, std::numeric_limits<int>::max(), [this, fineFactor](Mesh fineMesh, GridLevel) {
+    buildMesh(finer, fineFactor, std::numeric_limits<int>::max(), false,
+              [this, fineFactor](Mesh fineMesh, GridLevel, double) {
         d->bases.push_back(std::move(fineMesh));
         d->fineBaseFactor = fineFactor;
         if (d->fineWanted)

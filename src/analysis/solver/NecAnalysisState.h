@@ -48,6 +48,7 @@ struct NecAnalysisState {
     QString enteredOmitted;     // why the entered frequency is left out, if it is
     std::list<Mesh> bases;      // the grids as built, one per spacing, at baseFactor
     double baseFactor = 0, fineBaseFactor = 0;
+    double staticC = 0; // the static capacitance of the sweep's grid's cells, F
     bool fineWanted = false;    // the finer grid's calibration waits for its grid
     int omitted = 0;
     double factor = 0, fineFactor = 0;

@@ -4,6 +4,7 @@
 
 #include "NecAnalysis.h"
 
+#include "MeshExtrapolation.h"
 #include "NecAnalysisState.h"
 #include "WireRadius.h"
 
@@ -113,6 +114,9 @@ void NecAnalysis::convergeAtResonance()
             c.fine = at.z;
             c.fineAverageGain = at.averageGain;
             c.difference = std::abs(c.fineMHz - c.coarseMHz) / c.coarseMHz;
+            const Extrapolated e = richardson(c.coarseMHz, c.fineMHz);
+            c.extrapolatedMHz = e.value;
+            c.extrapolationUncertainty = e.uncertainty;
         }
         emit convergence(c);
         stageDone();

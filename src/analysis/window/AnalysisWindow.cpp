@@ -424,7 +424,9 @@ void AnalysisWindow::showFigures()
             loadingText->clear();
             bandwidthText->clear();
         } else {
-            capacitanceText->setText(shown(t.capacitance));
+            capacitanceText->setText(t.capacitanceCheck.empty()
+                                         ? shown(t.capacitance)
+                                         : shown(t.capacitance) + QLatin1Char('\n') + shown(t.capacitanceCheck));
             loadingText->setText(shown(t.loading));
             bandwidthText->setText(shown(t.bandwidth));
         }
@@ -488,7 +490,20 @@ void AnalysisWindow::showFigures()
                                                         : "of the resonance at",
                                                m_convergenceAtResonance->coarseMHz,
                                                m_convergenceAtResonance->difference))
+                  + extrapolationText()
             : m_convergenceLostAtResonance);
+}
+
+// The resonance carried over the two densities, on a line of its own under
+// their difference.
+QString AnalysisWindow::extrapolationText() const
+{
+    const electrical::Convergence &c = *m_convergenceAtResonance;
+    if (!(c.extrapolatedMHz > 0))
+        return {};
+    return QLatin1Char('\n')
+           + shown(electrical::extrapolationLine(c.extrapolatedMHz, c.extrapolationUncertainty,
+                                                m_resonance ? m_resonance->kind : electrical::CrossingKind::Resonance));
 }
 
 QString AnalysisWindow::shown(const std::string &figure) const

@@ -148,6 +148,7 @@ private:
     void showFigures();
     // A figure's text as the window shows it.
     QString shown(const std::string &figure) const;
+    QString extrapolationText() const;
     void setRunning(bool running);
     void saveWith(const QString &filter, const QString &suffix, void (AnalysisWindow::*write)(const QString &) const);
     electrical::SweepSource source() const;
