@@ -1,0 +1,185 @@
+// The analysis against an independent full-wave solve of the same plates:
+// openEMS's FDTD of two perfectly conducting sheets with a lumped port
+// across the gap (script/fdtd-validate), at two cell sizes, committed as
+// fdtd-reference.csv. Each element is analysed once, as the analysis
+// window would, and compared where the FDTD itself converged: the
+// resonance within 1 %, Z within 5 % of |Z|.
+
+#include "FullwaveAnalysis.h"
+#include "SolverSupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <cmath>
+#include <complex>
+#include <map>
+
+using namespace electrical;
+using fullwave::AnalysisFigures;
+
+namespace {
+
+// One line of the table: the resonance of an element, or its Z at one
+// frequency, at both cells and extrapolated to zero cell.
+struct Reference {
+    QString element;
+    DipoleShape shape;
+    QString kind; // "resonance" or "z"
+    double fMHz = 0;
+    double coarseMHz = 0, fineMHz = 0, richardsonMHz = 0;
+    std::complex<double> coarse, fine, richardson;
+    int convergedPct = 0; // the FDTD moved less than this between its cells; 0: more than 5 %
+};
+
+std::vector<Reference> readTable()
+{
+    QFile file(QStringLiteral(FDTD_REFERENCE));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read %s", FDTD_REFERENCE);
+    const QStringList head = QString::fromUtf8(file.readLine()).trimmed().split(',');
+    std::vector<Reference> rows;
+    while (!file.atEnd()) {
+        const QStringList cells = QString::fromUtf8(file.readLine()).trimmed().split(',');
+        if (cells.size() != head.size())
+            continue;
+        auto text = [&](const char *name) { return cells.at(head.indexOf(QLatin1String(name))); };
+        auto number = [&](const char *name) { return text(name).toDouble(); };
+        Reference r;
+        r.element = text("element");
+        r.shape = {number("D_cm"), number("L_cm"), number("gap_cm"),
+                   text("layout") == QLatin1String("flared") ? FeedLayout::FlaredEnds : FeedLayout::WideEdges};
+        r.kind = text("kind");
+        r.fMHz = number("f_MHz");
+        r.coarseMHz = number("coarse_MHz");
+        r.fineMHz = number("fine_MHz");
+        r.richardsonMHz = number("richardson_MHz");
+        r.coarse = {number("R_coarse"), number("X_coarse")};
+        r.fine = {number("R_fine"), number("X_fine")};
+        r.richardson = {number("R_richardson"), number("X_richardson")};
+        r.convergedPct = int(number("converged_pct"));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+const std::vector<Reference> &table()
+{
+    static const std::vector<Reference> rows = readTable();
+    return rows;
+}
+
+// The analysis's figures of an element, solved on first use.
+const AnalysisFigures &figures(const QString &element)
+{
+    static std::map<QString, AnalysisFigures> solved;
+    if (auto it = solved.find(element); it != solved.end())
+        return it->second;
+    std::vector<double> listed;
+    DipoleShape shape;
+    for (const Reference &r : table())
+        if (r.element == element) {
+            shape = r.shape;
+            if (r.kind == QLatin1String("z"))
+                listed.push_back(r.fMHz);
+        }
+    return solved.emplace(element, fullwave::analyse(shape, listed, 3, 900000)).first->second;
+}
+
+// Rows the analysis misses today, with what was measured: the lead drops
+// each once the model meets it.
+const std::map<QString, const char *> &knownMisses()
+{
+    static const std::map<QString, const char *> misses{};
+    return misses;
+}
+
+} // namespace
+
+class tst_FullWave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { solversupport::DestroyedWhileRunning::install(); }
+    void resonance_data();
+    void resonance();
+    void resistanceAtResonance_data() { resonance_data(); }
+    void resistanceAtResonance();
+    void impedance_data();
+    void impedance();
+};
+
+void tst_FullWave::resonance_data()
+{
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < table().size(); ++i)
+        if (table()[i].kind == QLatin1String("resonance"))
+            QTest::newRow(qPrintable(table()[i].element)) << int(i);
+}
+
+void tst_FullWave::resonance()
+{
+    QFETCH(int, row);
+    const Reference &r = table()[row];
+    const AnalysisFigures &a = figures(r.element);
+    QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
+    QVERIFY2(a.crossing, "the analysis finds no resonance where the FDTD does");
+    const double difference = (a.resonanceMHz - r.richardsonMHz) / r.richardsonMHz;
+    qInfo("%s: FDTD %.2f / %.2f MHz (cells), %.2f extrapolated; analysis %.2f MHz, %+.2f %%", qPrintable(r.element),
+          r.coarseMHz, r.fineMHz, r.richardsonMHz, a.resonanceMHz, 100 * difference);
+    if (r.convergedPct != 1)
+        QSKIP("the FDTD's resonance moved by more than 1 % between its cells");
+    if (auto miss = knownMisses().find(QStringLiteral("resonance ") + r.element); miss != knownMisses().end())
+        QEXPECT_FAIL("", miss->second, Continue);
+    QVERIFY2(std::abs(difference) <= 0.01, qPrintable(QStringLiteral("%1 %").arg(100 * difference, 0, 'f', 2)));
+}
+
+void tst_FullWave::resistanceAtResonance()
+{
+    QFETCH(int, row);
+    const Reference &r = table()[row];
+    const AnalysisFigures &a = figures(r.element);
+    QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
+    QVERIFY2(a.crossing, "the analysis finds no resonance where the FDTD does");
+    const double reference = r.richardson.real(), difference = (a.resistanceAtResonance - reference) / reference;
+    qInfo("%s: FDTD R %.1f / %.1f ohm (cells), %.1f extrapolated; analysis %.1f ohm, %+.1f %%", qPrintable(r.element),
+          r.coarse.real(), r.fine.real(), reference, a.resistanceAtResonance, 100 * difference);
+    if (std::abs(r.fine.real() - r.coarse.real()) > 0.05 * r.fine.real())
+        QSKIP("the FDTD's R at resonance moved by more than 5 % between its cells");
+    if (auto miss = knownMisses().find(QStringLiteral("R ") + r.element); miss != knownMisses().end())
+        QEXPECT_FAIL("", miss->second, Continue);
+    QVERIFY2(std::abs(difference) <= 0.05, qPrintable(QStringLiteral("%1 %").arg(100 * difference, 0, 'f', 1)));
+}
+
+void tst_FullWave::impedance_data()
+{
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < table().size(); ++i)
+        if (table()[i].kind == QLatin1String("z"))
+            QTest::newRow(qPrintable(QStringLiteral("%1 at %2 MHz").arg(table()[i].element).arg(table()[i].fMHz)))
+                << int(i);
+}
+
+void tst_FullWave::impedance()
+{
+    QFETCH(int, row);
+    const Reference &r = table()[row];
+    const AnalysisFigures &a = figures(r.element);
+    QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
+    const std::complex<double> z = a.zAt(r.fMHz);
+    QVERIFY2(z != 0.0, "the analysis's sweep does not reach this frequency");
+    const double difference = std::abs(z - r.richardson) / std::abs(r.richardson);
+    qInfo("%s at %g MHz: FDTD %.1f%+.1fj / %.1f%+.1fj ohm (cells), %.1f%+.1fj extrapolated; analysis %.1f%+.1fj, "
+          "%.1f %% of |Z|",
+          qPrintable(r.element), r.fMHz, r.coarse.real(), r.coarse.imag(), r.fine.real(), r.fine.imag(),
+          r.richardson.real(), r.richardson.imag(), z.real(), z.imag(), 100 * difference);
+    if (r.convergedPct == 0)
+        QSKIP("the FDTD's Z moved by more than 5 % of |Z| between its cells");
+    const QString name = QStringLiteral("Z %1 at %2").arg(r.element).arg(r.fMHz);
+    if (auto miss = knownMisses().find(name); miss != knownMisses().end())
+        QEXPECT_FAIL("", miss->second, Continue);
+    QVERIFY2(difference <= 0.05, qPrintable(QStringLiteral("%1 % of |Z|").arg(100 * difference, 0, 'f', 1)));
+}
+
+QTEST_GUILESS_MAIN(tst_FullWave)
+#include "tst_fullwave.moc"
