@@ -18,6 +18,7 @@
 #include "FullwaveAnalysis.h"
 #include "Mesh.h"
 #include "PlateOutline.h"
+#include "PlatePolygon.h"
 
 #include <QCoreApplication>
 
@@ -31,34 +32,6 @@
 using namespace electrical;
 
 namespace {
-
-struct Point2 {
-    double x, y;
-};
-
-// The plate as Mesh.cpp places it: along the element from the edge that
-// faces the gap, mirrored to negative x for the second element.
-std::vector<Point2> platePolygon(const DipoleShape &shape, const PlateOutline &plate, bool mirrored)
-{
-    const double gap = shape.gapCm / 100;
-    const bool feedAtZero = shape.layout == FeedLayout::WideEdges;
-    auto x = [&](double along) {
-        const double at = gap / 2 + (feedAtZero ? along : plate.length - along);
-        return mirrored ? -at : at;
-    };
-    std::vector<Point2> upper, lower;
-    for (std::size_t i = 0; i < plate.x.size(); ++i) {
-        upper.push_back({x(plate.x[i]), plate.top[i]});
-        lower.push_back({x(plate.x[i]), -plate.top[i]});
-    }
-    // Lower edge out along the element, upper edge back: counter-clockwise
-    // for the plate at positive x, and reversed for its mirror image.
-    std::vector<Point2> polygon(lower.begin(), lower.end());
-    polygon.insert(polygon.end(), upper.rbegin(), upper.rend());
-    if (mirrored == feedAtZero)
-        std::reverse(polygon.begin(), polygon.end());
-    return polygon;
-}
 
 int usage()
 {
@@ -111,9 +84,9 @@ int main(int argc, char **argv)
         // The grid's own feed wire, so that the feed here is the analysis's.
         const Mesh mesh = makeDipoleMesh(shape, meshSpacing(shape, 300e6), 0.5);
         for (int tag : {2, 3}) {
-            const auto polygon = platePolygon(shape, plate, tag == 3);
+            const auto polygon = fullwave::platePolygon(shape, plate, tag == 3);
             std::printf("plate %d %zu", tag, polygon.size());
-            for (const Point2 &p : polygon)
+            for (const fullwave::Point2 &p : polygon)
                 std::printf(" %.9g %.9g", p.x, p.y);
             std::printf("\n");
         }

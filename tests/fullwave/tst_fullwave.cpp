@@ -6,6 +6,8 @@
 // resonance within 1 %, Z within 5 % of |Z|.
 
 #include "FullwaveAnalysis.h"
+#include "Mesh.h"
+#include "PlatePolygon.h"
 #include "SolverSupport.h"
 
 #include <QFile>
@@ -17,6 +19,8 @@
 
 using namespace electrical;
 using fullwave::AnalysisFigures;
+
+Q_DECLARE_METATYPE(electrical::DipoleShape)
 
 namespace {
 
@@ -107,6 +111,8 @@ class tst_FullWave : public QObject {
 
 private slots:
     void initTestCase() { solversupport::DestroyedWhileRunning::install(); }
+    void polygonsAreTheGridsPlates_data();
+    void polygonsAreTheGridsPlates();
     void resonance_data();
     void resonance();
     void resistanceAtResonance_data() { resonance_data(); }
@@ -114,6 +120,56 @@ private slots:
     void impedance_data();
     void impedance();
 };
+
+void tst_FullWave::polygonsAreTheGridsPlates_data()
+{
+    QTest::addColumn<DipoleShape>("shape");
+    QString last;
+    for (const Reference &r : table())
+        if (r.element != last) {
+            last = r.element;
+            QTest::newRow(qPrintable(r.element)) << r.shape;
+        }
+    QTest::newRow("short wide element, flared ends") << DipoleShape{40, 10, 2.5, FeedLayout::FlaredEnds};
+}
+
+// The FDTD solved the polygons plate_outline printed: they must be the
+// plates the grid covers, in the same place, or the table compares two
+// different dipoles.
+void tst_FullWave::polygonsAreTheGridsPlates()
+{
+    QFETCH(DipoleShape, shape);
+    const PlateOutline plate = plateOutline(shape);
+    const Mesh mesh = makeDipoleMesh(shape, meshSpacing(shape, 300e6), 0.5);
+    const std::vector<fullwave::Point2> polygons[] = {fullwave::platePolygon(shape, plate, false),
+                                                      fullwave::platePolygon(shape, plate, true)};
+    // Every node of a plate's grid on its polygon, the feed's ends on the
+    // edges facing the gap.
+    for (const Wire &w : mesh.wires)
+        for (const Vec3 &p : {w.a, w.b}) {
+            const auto &polygon = polygons[w.tag == mesh.feedTag ? (p.x > 0 ? 0 : 1) : w.tag - 2];
+            QVERIFY2(fullwave::holds(polygon, {p.x, p.y}, 1e-7),
+                     qPrintable(QStringLiteral("wire %1 at (%2, %3) m").arg(w.tag).arg(p.x).arg(p.y)));
+        }
+    // And the grid's cells fill each polygon: no plate larger than the grid.
+    for (int conductor : {0, 1}) {
+        double cells = 0, outline = 0;
+        for (const Panel &c : mesh.panels)
+            if (c.conductor == conductor) {
+                double cell = 0;
+                for (std::size_t i = 0; i < 4; ++i) {
+                    const Vec3 &a = c.corners[i], &b = c.corners[(i + 1) % 4];
+                    cell += (a.x * b.y - b.x * a.y) / 2;
+                }
+                cells += std::abs(cell);
+            }
+        const auto &polygon = polygons[conductor];
+        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+            outline += (polygon[j].x * polygon[i].y - polygon[i].x * polygon[j].y) / 2;
+        QVERIFY2(std::abs(cells - std::abs(outline)) <= 0.01 * std::abs(outline),
+                 qPrintable(QStringLiteral("cells %1 m², outline %2 m²").arg(cells).arg(std::abs(outline))));
+    }
+}
 
 void tst_FullWave::resonance_data()
 {
