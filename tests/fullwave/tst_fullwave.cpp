@@ -212,7 +212,7 @@ void tst_FullWave::resistanceAtResonance()
               QStringLiteral("%1 ohm, %2 %").arg(a.resistanceAtResonance, 0, 'f', 1).arg(100 * difference, 0, 'f', 1))
                      : "no resonance");
     if (r.convergedPct != 1 || std::abs(r.fine.real() - r.coarse.real()) > 0.05 * r.fine.real())
-        QSKIP("the FDTD's resonance, or its R there, is not known to 1 % and 5 %");
+        QSKIP("the FDTD's resonance is not known to 1 %, or its R there moved by 5 % between its cells");
     QVERIFY2(a.crossing, "the analysis finds no resonance where the FDTD does");
     if (auto miss = knownMisses().find(QStringLiteral("R ") + r.element); miss != knownMisses().end())
         QEXPECT_FAIL("", miss->second, Continue);
@@ -242,7 +242,7 @@ void tst_FullWave::impedance()
           qPrintable(r.element), r.fMHz, r.coarse.real(), r.coarse.imag(), r.fine.real(), r.fine.imag(),
           r.richardson.real(), r.richardson.imag(), z.real(), z.imag(), 100 * difference);
     if (r.convergedPct == 0)
-        QSKIP("the FDTD's Z moved by more than 5 % of |Z| between its cells");
+        QSKIP("the FDTD's Z is not known to 5 % of |Z|");
     const QString name = QStringLiteral("Z %1 at %2").arg(r.element).arg(r.fMHz);
     if (auto miss = knownMisses().find(name); miss != knownMisses().end())
         QEXPECT_FAIL("", miss->second, Continue);
