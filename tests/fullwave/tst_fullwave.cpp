@@ -90,6 +90,12 @@ const AnalysisFigures &figures(const QString &element)
     return solved.emplace(element, fullwave::analyse(shape, listed, 3, 900000)).first->second;
 }
 
+// A figure of the table, or "none" where the coarser cell found no resonance.
+QString orNone(double value, int decimals)
+{
+    return value == 0 ? QStringLiteral("none") : QString::number(value, 'f', decimals);
+}
+
 // Rows the analysis misses today, with what was measured: the lead drops
 // each once the model meets it.
 const std::map<QString, const char *> &knownMisses()
@@ -186,8 +192,8 @@ void tst_FullWave::resonance()
     const AnalysisFigures &a = figures(r.element);
     QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
     const double difference = (a.resonanceMHz - r.richardsonMHz) / r.richardsonMHz;
-    qInfo("%s: FDTD %.2f / %.2f MHz (cells), %.2f extrapolated; analysis %s", qPrintable(r.element), r.coarseMHz,
-          r.fineMHz, r.richardsonMHz,
+    qInfo("%s: FDTD %s / %.2f MHz (cells), %.2f extrapolated; analysis %s", qPrintable(r.element),
+          qPrintable(orNone(r.coarseMHz, 2)), r.fineMHz, r.richardsonMHz,
           a.crossing ? qPrintable(
               QStringLiteral("%1 MHz, %2 %").arg(a.resonanceMHz, 0, 'f', 2).arg(100 * difference, 0, 'f', 2))
                      : "no resonance");
@@ -206,8 +212,8 @@ void tst_FullWave::resistanceAtResonance()
     const AnalysisFigures &a = figures(r.element);
     QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
     const double reference = r.richardson.real(), difference = (a.resistanceAtResonance - reference) / reference;
-    qInfo("%s: FDTD R %.1f / %.1f ohm (cells), %.1f extrapolated; analysis %s", qPrintable(r.element), r.coarse.real(),
-          r.fine.real(), reference,
+    qInfo("%s: FDTD R %s / %.1f ohm (cells), %.1f extrapolated; analysis %s", qPrintable(r.element),
+          qPrintable(orNone(r.coarse.real(), 1)), r.fine.real(), reference,
           a.crossing ? qPrintable(
               QStringLiteral("%1 ohm, %2 %").arg(a.resistanceAtResonance, 0, 'f', 1).arg(100 * difference, 0, 'f', 1))
                      : "no resonance");
