@@ -48,6 +48,14 @@ public:
     // of its own.
     using MeshBuilder = electrical::MeshBuilder;
     void setMeshBuilder(MeshBuilder builder);
+    // How the band is solved: Adaptive (unless set) solves a band of more
+    // than AdaptiveFromPoints frequencies only where a rational fit through
+    // the solved ones needs it (AdaptiveSweep) and reads the rest off the
+    // fit; a smaller band, or every band in Direct, is solved whole.
+    enum class SweepMode { Direct, Adaptive };
+    static constexpr int AdaptiveFromPoints = 25;
+    void setSweepMode(SweepMode mode);
+    SweepMode sweepMode() const;
 
     // Starts over for this dipole; a run in progress is cancelled first.
     // A band too big to solve on any grid is refused through failed()
@@ -110,6 +118,12 @@ private:
     void sweepChunkLost(const std::vector<double> &mhz, const QString &message);
     void sweepDone();
     void refineResonance(NecPoint below, NecPoint above, int round);
+    // The adaptive sweep (NecAdaptiveSweep.cpp).
+    void adaptiveSweep(const std::vector<double> &solvable);
+    void adaptiveRound();
+    void adaptiveSolve(const std::vector<std::vector<double>> &decks);
+    void adaptiveDone();
+    void resonanceFromFit();
     void resonanceFound(const Resonance &r);
     // The check on the finer grid (NecConvergence.cpp).
     void fineCheckLost(const QString &message);
