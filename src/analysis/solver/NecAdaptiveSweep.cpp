@@ -105,15 +105,15 @@ void NecAnalysis::adaptiveDone()
         emit pointReady(p);
     }
     reportProgress();
-    // The deck to save is what this grid was solved for: the entered
-    // frequency, then the band frequencies solved.
+    // The deck the window saves is what this grid was solved for: the
+    // entered frequency, then the band frequencies solved. deck() keeps
+    // the deck of the whole band, which a NEC program solves directly.
     if (const Grid *g = grid(d->spacing, d->factor)) {
         std::vector<double> all{d->fMHz};
         for (double f : d->adaptive->solvedMHz())
             if (f != d->fMHz)
                 all.push_back(f);
         std::string deck = necDeck(g->cards, all, true);
-        d->deck = QString::fromStdString(deck);
         emit gridReady({std::move(deck), d->mesh.spacing, d->mesh.alongSpacing, gridNote()});
     }
     if (!d->running)

@@ -71,7 +71,9 @@ public:
 
     // The grid and its deck (the entered frequency, then every band
     // frequency), once the wire radius has been chosen: from enteredReady
-    // on; the sweep's figures so far, in order of frequency.
+    // on; the sweep's figures so far, in order of frequency. A sweep that
+    // solves only part of the band reports the deck of what it solved
+    // through gridReady at its end.
     const Mesh &mesh() const;
     QString deck() const;
     const std::vector<NecPoint> &points() const;
@@ -80,7 +82,9 @@ signals:
     // The grid as far as it is settled: once it is built, with why it is
     // coarser than usual if it is (its figures are then less exact), and
     // again with its spacings and deck once its wire radius is chosen,
-    // before the entered frequency's figure.
+    // before the entered frequency's figure; after a sweep that solved
+    // only part of the band, once more with the deck of the frequencies
+    // it solved.
     void gridReady(const electrical::SweepGrid &grid);
     void enteredReady(const electrical::NecPoint &point); // at the entered frequency
     void pointReady(const electrical::NecPoint &point);   // one band frequency
