@@ -1,7 +1,9 @@
 // The default element's whole analysis, start to finished, with the sweep
 // that solves only where the rational fit needs it against the sweep that
 // solves every band frequency, in the same run; on 8 processes and on 2;
-// with the time to the first figure and the solves per sweep as counters.
+// with the time to the first figure, to the sweep's last point and to the
+// resonance, and the band frequencies solved, as counters (the rest of the
+// whole is the check on the finer grid).
 // And one nec2c process on the direct sweep's saved deck.
 #include "NecAnalysis.h"
 
@@ -13,6 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace electrical;
 
 namespace {
@@ -20,7 +25,7 @@ namespace {
 constexpr double EnteredMHz = 7.1;
 
 struct Timed {
-    double firstFigure = 0, whole = 0;
+    double firstFigure = 0, sweep = 0, resonance = 0, whole = 0;
     int solved = 0;
     QString deck;
     bool failed = false;
@@ -34,16 +39,33 @@ Timed analyse(const DipoleShape &s, NecAnalysis::SweepMode mode, int processes)
     QEventLoop loop;
     Timed t;
     QElapsedTimer clock;
-    QObject::connect(&a, &NecAnalysis::failed, &loop, [&] { t.failed = true; loop.quit(); });
+    QObject::connect(&a, &NecAnalysis::failed, &loop, [&] {
+        t.failed = true;
+        loop.quit();
+    });
     QObject::connect(&a, &NecAnalysis::finished, &loop, &QEventLoop::quit);
     QObject::connect(&a, &NecAnalysis::enteredReady, [&] { t.firstFigure = clock.nsecsElapsed() * 1e-9; });
-    QObject::connect(&a, &NecAnalysis::pointReady, [&](const NecPoint &p) { t.solved += p.solved ? 1 : 0; });
+    const Band band = defaultBand(s, EnteredMHz);
+    QObject::connect(&a, &NecAnalysis::pointReady, [&](const NecPoint &p) {
+        t.solved += p.solved ? 1 : 0;
+        if (a.points().size() == std::size_t(band.points))
+            t.sweep = clock.nsecsElapsed() * 1e-9;
+    });
+    QObject::connect(&a, &NecAnalysis::resonance, [&] { t.resonance = clock.nsecsElapsed() * 1e-9; });
     clock.start();
-    a.start(s, EnteredMHz, defaultBand(s, EnteredMHz));
+    a.start(s, EnteredMHz, band);
     loop.exec();
     t.whole = clock.nsecsElapsed() * 1e-9;
     t.deck = a.deck();
     return t;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 DipoleShape shape(const benchmark::State &state)
@@ -58,17 +80,22 @@ DipoleShape shape(const benchmark::State &state)
 void BM_WholeAnalysis(benchmark::State &state)
 {
     const auto mode = state.range(0) ? NecAnalysis::SweepMode::Adaptive : NecAnalysis::SweepMode::Direct;
-    double first = 0;
+    std::vector<double> first, sweep, resonance;
     int solved = 0;
     for (auto _ : state) {
         const Timed t = analyse(shape(state), mode, int(state.range(1)));
         if (t.failed)
             return state.SkipWithError("the analysis failed");
         state.SetIterationTime(t.whole);
-        first += t.firstFigure;
+        first.push_back(t.firstFigure);
+        sweep.push_back(t.sweep);
+        resonance.push_back(t.resonance);
         solved = t.solved;
     }
-    state.counters["first_figure_s"] = benchmark::Counter(first / double(state.iterations()));
+    // Medians: the wall time on a shared machine swings by half either way.
+    state.counters["first_figure_s"] = median(first);
+    state.counters["sweep_s"] = median(sweep);
+    state.counters["resonance_s"] = median(resonance);
     state.counters["solves"] = solved;
 }
 
@@ -103,4 +130,10 @@ BENCHMARK(BM_WholeAnalysis)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_OneProcessDirectDeck)->ArgNames({"", "", "flared"})->Args({0, 0, 0})->Args({0, 0, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OneProcessDirectDeck)
+    ->ArgNames({"", "", "flared"})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -60,7 +60,8 @@ AdaptiveSweep::AdaptiveSweep(std::vector<double> bandMHz, int processes, Adaptiv
     : m_band(std::move(bandMHz)), m_processes(std::max(processes, 1)), m_options(options),
       m_state(m_band.size(), State::Open)
 {
-    m_cap = std::max(std::max(m_options.firstRound, m_processes), int(std::ceil(m_options.capShare * double(m_band.size()))));
+    m_cap = std::max(std::max(m_options.firstRound, m_processes),
+                     int(std::ceil(m_options.capShare * double(m_band.size()))));
 }
 
 void AdaptiveSweep::addSample(const NecPoint &point)
@@ -141,9 +142,11 @@ std::vector<double> AdaptiveSweep::nextRound()
     std::vector<std::size_t> pick;
     if (m_rounds == 0) {
         // Spread evenly in log f, as the band's frequencies are, the ends included.
-        const std::size_t n = std::min<std::size_t>(std::size_t(std::max(m_options.firstRound, m_processes)), m_band.size());
+        const std::size_t n =
+            std::min<std::size_t>(std::size_t(std::max(m_options.firstRound, m_processes)), m_band.size());
         for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t i = n == 1 ? 0 : std::size_t(std::lround(double(k) * double(m_band.size() - 1) / double(n - 1)));
+            const std::size_t i =
+                n == 1 ? 0 : std::size_t(std::lround(double(k) * double(m_band.size() - 1) / double(n - 1)));
             if (m_state[i] == State::Open && std::find(pick.begin(), pick.end(), i) == pick.end())
                 pick.push_back(i);
         }
@@ -165,9 +168,8 @@ std::vector<double> AdaptiveSweep::nextRound()
         for (const auto &[dz, i] : open) {
             if (pick.size() >= std::min(std::size_t(m_processes), room))
                 break;
-            const bool apart = std::all_of(pick.begin(), pick.end(), [i = i](std::size_t j) {
-                return (i > j ? i - j : j - i) >= RoundSpacing;
-            });
+            const bool apart = std::all_of(pick.begin(), pick.end(),
+                                           [i = i](std::size_t j) { return (i > j ? i - j : j - i) >= RoundSpacing; });
             if (apart)
                 pick.push_back(i);
         }

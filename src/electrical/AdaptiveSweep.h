@@ -110,8 +110,8 @@ private:
     double m_difference = 1, m_disagreement = 1;
     enum class State { Open, Asked, Solved, Lost };
     std::vector<State> m_state;
-    std::vector<NecPoint> m_samples;  // every point solved, with the round that solved it
-    std::vector<int> m_sampleRound;   // 0 for a point solved beside the sweep
+    std::vector<NecPoint> m_samples; // every point solved, with the round that solved it
+    std::vector<int> m_sampleRound;  // 0 for a point solved beside the sweep
     ImpedanceFit m_fit, m_candidate;
 };
 

@@ -1,5 +1,7 @@
 #include "AdaptiveSweep.h"
+#include "Band.h"
 #include "NecAnalysis.h"
+#include "ReactanceCrossings.h"
 #include "SolverSupport.h"
 #include "ThinWire.h"
 
@@ -33,7 +35,8 @@ Run analyse(const DipoleShape &shape, const Band &band, NecAnalysis::SweepMode m
     NecAnalysis a;
     a.setSweepMode(mode);
     if (wire)
-        a.setMeshBuilder([](const DipoleShape &, double spacing, double, double) { return thinwire::straightWire(spacing); });
+        a.setMeshBuilder(
+            [](const DipoleShape &, double spacing, double, double) { return thinwire::straightWire(spacing); });
     Run run;
     QObject::connect(&a, &NecAnalysis::enteredReady, [&run](const NecPoint &p) { run.entered = p; });
     QObject::connect(&a, &NecAnalysis::pointReady, [&run](const NecPoint &p) { run.points.push_back(p); });
@@ -126,7 +129,8 @@ void tst_FastSweep::matchesADenseDirectSweep()
         if (er > worstR)
             std::tie(worstR, atR) = std::make_pair(er, p.frequencyMHz);
     }
-    qInfo("largest difference from the direct sweep %.3g %% at %.4g MHz over %d frequencies", worst * 100, at, compared);
+    qInfo("largest difference from the direct sweep %.3g %% at %.4g MHz over %d frequencies", worst * 100, at,
+          compared);
     qInfo("and of R from its own value %.3g %% at %.4g MHz", worstR * 100, atR);
     QVERIFY(compared > 300);
     QVERIFY2(worst <= 0.005, qPrintable(QStringLiteral("%1 at %2 MHz").arg(worst).arg(at)));
@@ -137,6 +141,12 @@ void tst_FastSweep::matchesADenseDirectSweep()
     // The resonance, confirmed by solves, where the direct sweep finds it.
     QCOMPARE(fast.resonance.crossing, direct.resonance.crossing);
     const double fr = fast.resonance.point.frequencyMHz, dr = direct.resonance.point.frequencyMHz;
+    // What the fit alone gave, before the solves that confirmed it.
+    const std::vector<NecPoint> &curve = fast.fits.back().curve;
+    if (const auto c = principalCrossing(curve))
+        qInfo("the fit's crossing %.6g MHz, %.2g %% from the confirmed one",
+              interpolatedCrossingMHz(curve[c->index], curve[c->index + 1]),
+              100 * (interpolatedCrossingMHz(curve[c->index], curve[c->index + 1]) / fr - 1));
     qInfo("resonance %.6g MHz, direct %.6g MHz", fr, dr);
     QVERIFY2(std::abs(fr / dr - 1) < 0.001, qPrintable(QStringLiteral("%1 against %2").arg(fr).arg(dr)));
 }

@@ -135,7 +135,8 @@ void tst_RationalFit::findsThePolesAndZeros()
     const auto residues = fit.residues();
     for (std::size_t k = 0; k < poles.size(); ++k)
         if (std::abs(poles[k]) < 1e-3)
-            QVERIFY2(std::abs(residues[k] - atZero) < 1e-6 * std::abs(atZero), qPrintable(QString::number(std::abs(residues[k]))));
+            QVERIFY2(std::abs(residues[k] - atZero) < 1e-6 * std::abs(atZero),
+                     qPrintable(QString::number(std::abs(residues[k]))));
 }
 
 void tst_RationalFit::supportPointsAreExact()

@@ -66,32 +66,35 @@ void NecAnalysis::adaptiveSolve(const std::vector<std::vector<double>> &decks)
 {
     d->roundLeft = int(decks.size());
     for (const std::vector<double> &mhz : decks) {
-        trial(d->spacing, d->factor, mhz, [this](const std::vector<NecPoint> &got) {
-            for (const NecPoint &p : got) {
-                if (const std::string why = brokenSolution(p); !why.empty()) {
-                    d->adaptive->lost(p.frequencyMHz);
-                    omit(p.frequencyMHz, QString::fromStdString(why));
-                    continue;
+        trial(
+            d->spacing, d->factor, mhz,
+            [this](const std::vector<NecPoint> &got) {
+                for (const NecPoint &p : got) {
+                    if (const std::string why = brokenSolution(p); !why.empty()) {
+                        d->adaptive->lost(p.frequencyMHz);
+                        omit(p.frequencyMHz, QString::fromStdString(why));
+                        continue;
+                    }
+                    d->adaptive->solved(p);
+                    insertInOrder(d->points, p);
+                    emit pointReady(p);
                 }
-                d->adaptive->solved(p);
-                insertInOrder(d->points, p);
-                emit pointReady(p);
-            }
-            reportProgress();
-            if (--d->roundLeft == 0)
-                adaptiveRound();
-        }, [this, mhz](const QString &message) {
-            // The runner has run it twice already: the frequencies are left
-            // out, as the direct sweep leaves them.
-            d->lastLoss = message;
-            for (double f : mhz) {
-                d->adaptive->lost(f);
-                omit(f, asReason(message));
-            }
-            reportProgress();
-            if (--d->roundLeft == 0)
-                adaptiveRound();
-        });
+                reportProgress();
+                if (--d->roundLeft == 0)
+                    adaptiveRound();
+            },
+            [this, mhz](const QString &message) {
+                // The runner has run it twice already: the frequencies are left
+                // out, as the direct sweep leaves them.
+                d->lastLoss = message;
+                for (double f : mhz) {
+                    d->adaptive->lost(f);
+                    omit(f, asReason(message));
+                }
+                reportProgress();
+                if (--d->roundLeft == 0)
+                    adaptiveRound();
+            });
         if (!d->running)
             return;
     }
@@ -129,9 +132,14 @@ void NecAnalysis::resonanceFromFit()
         const NecPoint closest = d->points[closestToZeroReactance(d->points)];
         if (closest.solved)
             return resonanceFound({false, closest});
-        trial(d->spacing, d->factor, {closest.frequencyMHz},
-              [this](const std::vector<NecPoint> &p) { resonanceFound({false, p.front()}); },
-              [this, closest](const QString &) { resonanceFound({false, closest}); });
+        trial(
+            d->spacing, d->factor, {closest.frequencyMHz},
+            [this](const std::vector<NecPoint> &p) {
+                resonanceFound({false, p.front()});
+            },
+            [this, closest](const QString &) {
+                resonanceFound({false, closest});
+            });
         return;
     }
     const NecPoint lo = d->points[crossing->index], hi = d->points[crossing->index + 1];
@@ -139,28 +147,34 @@ void NecAnalysis::resonanceFromFit()
     // figures shown there come from the solver, never from the fit.
     const double estimate = d->adaptive->crossingMHz(lo.frequencyMHz, hi.frequencyMHz);
     const double a = estimate * (1 - Straddle), b = estimate * (1 + Straddle);
-    trial(d->spacing, d->factor, {a, b}, [this, lo, hi, estimate](const std::vector<NecPoint> &p) {
-        if (reactanceSign(p[0]) != reactanceSign(p[1]))
-            return resonanceFound(crossingBetween(p[0], p[1]));
-        // The fit missed by more than the pair's width: the search goes on
-        // from the solved frequencies either side, as the direct sweep's.
-        std::vector<NecPoint> solved{p[0], p[1]};
-        for (const NecPoint &q : d->points)
-            if (q.solved)
-                insertInOrder(solved, q);
-        std::optional<std::pair<NecPoint, NecPoint>> nearest;
-        for (std::size_t i = 0; i + 1 < solved.size(); ++i) {
-            if (reactanceSign(solved[i]) == reactanceSign(solved[i + 1]))
-                continue;
-            const auto distance = [estimate](const NecPoint &q) { return std::abs(std::log(q.frequencyMHz / estimate)); };
-            if (!nearest || std::min(distance(solved[i]), distance(solved[i + 1]))
-                                < std::min(distance(nearest->first), distance(nearest->second)))
-                nearest = std::make_pair(solved[i], solved[i + 1]);
-        }
-        if (nearest)
-            return refineResonance(nearest->first, nearest->second, 1);
-        resonanceFound(crossingBetween(lo, hi));
-    }, [this, lo, hi](const QString &) { resonanceFound(crossingBetween(lo, hi)); });
+    trial(
+        d->spacing, d->factor, {a, b},
+        [this, lo, hi, estimate](const std::vector<NecPoint> &p) {
+            if (reactanceSign(p[0]) != reactanceSign(p[1]))
+                return resonanceFound(crossingBetween(p[0], p[1]));
+            // The fit missed by more than the pair's width: the search goes on
+            // from the solved frequencies either side, as the direct sweep's.
+            std::vector<NecPoint> solved{p[0], p[1]};
+            for (const NecPoint &q : d->points)
+                if (q.solved)
+                    insertInOrder(solved, q);
+            std::optional<std::pair<NecPoint, NecPoint>> nearest;
+            for (std::size_t i = 0; i + 1 < solved.size(); ++i) {
+                if (reactanceSign(solved[i]) == reactanceSign(solved[i + 1]))
+                    continue;
+                const auto distance = [estimate](const NecPoint &q) {
+                    return std::abs(std::log(q.frequencyMHz / estimate));
+                };
+                if (!nearest
+                    || std::min(distance(solved[i]), distance(solved[i + 1]))
+                        < std::min(distance(nearest->first), distance(nearest->second)))
+                    nearest = std::make_pair(solved[i], solved[i + 1]);
+            }
+            if (nearest)
+                return refineResonance(nearest->first, nearest->second, 1);
+            resonanceFound(crossingBetween(lo, hi));
+        },
+        [this, lo, hi](const QString &) { resonanceFound(crossingBetween(lo, hi)); });
 }
 
 } // namespace electrical
