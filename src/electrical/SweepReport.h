@@ -18,7 +18,8 @@ namespace electrical {
 // once its wire radius has been chosen.
 struct SweepGrid {
     // The NEC-2 deck the run solves, as the file a NEC program opens: the
-    // entered frequency, then every band frequency.
+    // entered frequency, then every band frequency it solves (all of them,
+    // until a sweep that solves only some reports its own at its end).
     std::string deck;
     // The grid's wire spacing, metres: across the element, and along it
     // (0 where it is the same).

@@ -44,6 +44,11 @@ QString NecAnalysis::program() const { return d->runner->program(); }
 void NecAnalysis::setProcessLimit(int limit) { d->runner->setLimit(limit); }
 void NecAnalysis::setSolverPatience(double scale) { d->runner->setPatience(scale); }
 void NecAnalysis::setMeshBuilder(MeshBuilder builder) { d->builder = std::move(builder); }
+void NecAnalysis::setSweepMode(SweepMode mode) { d->adaptiveWanted = mode == SweepMode::Adaptive; }
+NecAnalysis::SweepMode NecAnalysis::sweepMode() const
+{
+    return d->adaptiveWanted ? SweepMode::Adaptive : SweepMode::Direct;
+}
 bool NecAnalysis::isRunning() const { return d->running; }
 const Mesh &NecAnalysis::mesh() const { return d->mesh; }
 QString NecAnalysis::deck() const { return d->deck; }
@@ -68,9 +73,11 @@ void NecAnalysis::start(const DipoleShape &shape, double frequencyMHz, const Ban
     const int generation = d->generation;
     NecRunner *runner = d->runner;
     MeshBuilder builder = std::move(d->builder);
+    const bool adaptive = d->adaptiveWanted;
     *d = NecAnalysisState{};
     d->runner = runner;
     d->builder = std::move(builder);
+    d->adaptiveWanted = adaptive;
     d->generation = generation;
     d->shape = shape;
     d->fMHz = frequencyMHz;

@@ -48,6 +48,14 @@ public:
     // of its own.
     using MeshBuilder = electrical::MeshBuilder;
     void setMeshBuilder(MeshBuilder builder);
+    // How the band is solved: Adaptive (unless set) solves a band of more
+    // than AdaptiveFromPoints frequencies only where a rational fit through
+    // the solved ones needs it (AdaptiveSweep) and reads the rest off the
+    // fit; a smaller band, or every band in Direct, is solved whole.
+    enum class SweepMode { Direct, Adaptive };
+    static constexpr int AdaptiveFromPoints = 25;
+    void setSweepMode(SweepMode mode);
+    SweepMode sweepMode() const;
 
     // Starts over for this dipole; a run in progress is cancelled first.
     // A band too big to solve on any grid is refused through failed()
@@ -64,7 +72,9 @@ public:
 
     // The grid and its deck (the entered frequency, then every band
     // frequency), once the wire radius has been chosen: from enteredReady
-    // on; the sweep's figures so far, in order of frequency.
+    // on; the sweep's figures so far, in order of frequency. A sweep that
+    // solves only part of the band reports the deck of what it solved
+    // through gridReady at its end.
     const Mesh &mesh() const;
     QString deck() const;
     const std::vector<NecPoint> &points() const;
@@ -73,7 +83,9 @@ signals:
     // The grid as far as it is settled: once it is built, with why it is
     // coarser than usual if it is (its figures are then less exact), and
     // again with its spacings and deck once its wire radius is chosen,
-    // before the entered frequency's figure.
+    // before the entered frequency's figure; after a sweep that solved
+    // only part of the band, once more with the deck of the frequencies
+    // it solved.
     void gridReady(const electrical::SweepGrid &grid);
     void enteredReady(const electrical::NecPoint &point); // at the entered frequency
     void pointReady(const electrical::NecPoint &point);   // one band frequency
@@ -115,6 +127,12 @@ private:
     void sweepChunkLost(const std::vector<double> &mhz, const QString &message);
     void sweepDone();
     void refineResonance(NecPoint below, NecPoint above, int round);
+    // The adaptive sweep (NecAdaptiveSweep.cpp).
+    void adaptiveSweep(const std::vector<double> &solvable);
+    void adaptiveRound();
+    void adaptiveSolve(const std::vector<std::vector<double>> &decks);
+    void adaptiveDone();
+    void resonanceFromFit();
     void resonanceFound(const Resonance &r);
     // The check on the finer grid (NecConvergence.cpp).
     void fineCheckLost(const QString &message);

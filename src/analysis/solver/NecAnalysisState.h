@@ -2,6 +2,7 @@
 // What the parts of a NecAnalysis share (NecAnalysis.cpp and the files it
 // is split into): the run's state, and the grids solved so far.
 
+#include "AdaptiveSweep.h"
 #include "Band.h"
 #include "Dipole.h"
 #include "GridPlan.h"
@@ -60,6 +61,10 @@ struct NecAnalysisState {
     std::optional<Resonance> resonance;
     bool fineReady = false, fineLost = false;
     int sweepChunksLeft = 0;
+    bool adaptiveWanted = true;           // the sweep mode, kept from run to run
+    std::optional<AdaptiveSweep> adaptive; // while and after a sweep that solves part of the band
+    int roundLeft = 0;                    // the adaptive round's decks still running
+    bool restSolved = false;              // the cap reached, the rest of the band was solved directly
     QString lastLoss; // why the last solver to be lost was
     int stagesLeft = 0;
     int stagesDone = 0;
@@ -73,6 +78,27 @@ inline NecPoint crossingPoint(const NecPoint &lo, const NecPoint &hi)
     const double f = interpolatedCrossingMHz(lo, hi);
     const double t = std::log(f / lo.frequencyMHz) / std::log(hi.frequencyMHz / lo.frequencyMHz);
     return {f, lo.z + t * (hi.z - lo.z), lo.averageGain + t * (hi.averageGain - lo.averageGain)};
+}
+
+// Half the width of the pair of trials placed round each estimate of the
+// crossing: a pair that straddles it brackets it to 0.08 %.
+inline constexpr double Straddle = 0.0004;
+
+inline bool reactanceSign(const NecPoint &p) { return p.z.imag() >= 0; }
+
+inline Resonance crossingBetween(const NecPoint &lo, const NecPoint &hi)
+{
+    return {true, crossingPoint(lo, hi), crossingKind(lo, hi)};
+}
+
+// A runner's message as the reason a frequency is left out: a clause.
+inline QString asReason(QString message)
+{
+    if (message.endsWith(QLatin1Char('.')))
+        message.chop(1);
+    if (!message.isEmpty())
+        message[0] = message[0].toLower();
+    return message;
 }
 
 } // namespace electrical

@@ -13,31 +13,6 @@
 
 namespace electrical {
 
-namespace {
-
-// Half the width of the pair of trials placed round each estimate of the
-// crossing: a pair that straddles it brackets it to 0.08 %.
-constexpr double Straddle = 0.0004;
-
-// A runner's message as the reason a frequency is left out: a clause.
-QString asReason(QString message)
-{
-    if (message.endsWith(QLatin1Char('.')))
-        message.chop(1);
-    if (!message.isEmpty())
-        message[0] = message[0].toLower();
-    return message;
-}
-
-bool reactanceSign(const NecPoint &p) { return p.z.imag() >= 0; }
-
-Resonance crossingBetween(const NecPoint &lo, const NecPoint &hi)
-{
-    return {true, crossingPoint(lo, hi), crossingKind(lo, hi)};
-}
-
-} // namespace
-
 void NecAnalysis::sweep()
 {
     // What the grid cannot solve is left out at once, and counts as done.
@@ -51,6 +26,8 @@ void NecAnalysis::sweep()
     reportProgress();
     if (solvable.empty())
         return sweepDone();
+    if (d->adaptiveWanted && solvable.size() >= std::size_t(AdaptiveFromPoints))
+        return adaptiveSweep(solvable);
     const auto chunks = sweepChunks(solvable, d->runner->limit());
     d->sweepChunksLeft = int(chunks.size());
     for (const std::vector<double> &mhz : chunks) {
@@ -103,6 +80,8 @@ void NecAnalysis::sweepDone()
             stageDone();
         return;
     }
+    if (d->adaptive)
+        return resonanceFromFit();
     const auto crossing = principalCrossing(d->points);
     if (!crossing)
         return resonanceFound({false, d->points[closestToZeroReactance(d->points)]});
