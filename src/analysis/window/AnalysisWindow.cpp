@@ -118,7 +118,12 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
                                            "match the element to the line"));
     connect(matchButton, &QPushButton::toggled, this, [this](bool on) {
         guarded([this, on] {
+            // The window grows by the panel rather than squeezing the plots
+            // and figures above it, and gives the room back when it goes.
+            const int panelHeight = matchPanel->sizeHint().height() + layout()->spacing();
             matchPanel->setVisible(on);
+            if (!isMaximized() && !isFullScreen())
+                resize(width(), std::max(minimumSizeHint().height(), height() + (on ? panelHeight : -panelHeight)));
             updateMatch();
         });
     });
@@ -315,8 +320,22 @@ void AnalysisWindow::updateMatch()
     // SWR does.
     if (matchPanel->isHidden() || !referenceImpedance->isUsable())
         return;
+    // The panel reads its resonance and bands off what it is given: between
+    // the band's points the fit's curve where there is one, and the
+    // resonance as solved, so that they agree with the window's.
+    std::vector<NecPoint> sweep = savedSweep();
+    if (m_fit)
+        sweep.insert(sweep.end(), m_fit->curve.begin(), m_fit->curve.end());
+    if (m_resonance && m_resonance->crossing)
+        sweep.push_back(m_resonance->point);
+    std::stable_sort(sweep.begin(), sweep.end(), [](const NecPoint &a, const NecPoint &b) {
+        return a.frequencyMHz < b.frequencyMHz || (a.frequencyMHz == b.frequencyMHz && a.solved && !b.solved);
+    });
+    sweep.erase(std::unique(sweep.begin(), sweep.end(),
+                            [](const NecPoint &a, const NecPoint &b) { return sameFrequency(a.frequencyMHz, b.frequencyMHz); }),
+                sweep.end());
     matchPanel->setDipole(request().dipole);
-    matchPanel->setSweep(savedSweep(), referenceImpedance->value(), m_frequencyMHz, m_lengthCm);
+    matchPanel->setSweep(sweep, referenceImpedance->value(), m_frequencyMHz, m_lengthCm);
 }
 
 void AnalysisWindow::progressed(int done, int total)
