@@ -1,0 +1,139 @@
+#include "WidestBandRun.h"
+
+#include "Deck.h"
+#include "NecRunner.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace electrical {
+
+WidestBandRun::WidestBandRun(QObject *parent) : QObject(parent), m_bands(new NecRunner(this))
+{
+    qRegisterMetaType<std::vector<electrical::BandCandidate>>();
+}
+
+WidestBandRun::~WidestBandRun()
+{
+    for (DesignRun *run : m_runs)
+        run->disconnect(this);
+}
+
+void WidestBandRun::setProgram(const QString &program)
+{
+    m_program = program;
+    m_bands->setProgram(program);
+}
+
+void WidestBandRun::setProcessLimit(int limit)
+{
+    m_limit = std::max(1, limit);
+    m_bands->setLimit(m_limit);
+}
+
+void WidestBandRun::setMeshBuilder(MeshBuilder builder) { m_builder = std::move(builder); }
+
+int WidestBandRun::solves() const
+{
+    int n = m_bandSolves;
+    for (const DesignRun *run : m_runs)
+        n += run->solves();
+    return n;
+}
+
+void WidestBandRun::start(const DesignRequest &request, double swrLimit, int count)
+{
+    cancel();
+    for (DesignRun *run : m_runs)
+        run->deleteLater();
+    m_runs.clear();
+    m_bandSolves = 0;
+    try {
+        m_search = std::make_unique<WidestBandSearch>(request, swrLimit, count);
+    } catch (const std::exception &e) {
+        m_search.reset();
+        emit failed(QString::fromStdString(e.what()));
+        return;
+    }
+    m_running = true;
+    // Each design asks for a round at least two wide; the pool keeps the
+    // processes in all to the limit.
+    const int each = std::max(2, m_limit / m_search->count());
+    for (int i = 0; i < m_search->count(); ++i) {
+        auto *run = new DesignRun(this);
+        if (!m_program.isEmpty())
+            run->setProgram(m_program);
+        run->setProcessLimit(each);
+        if (m_builder)
+            run->setMeshBuilder(m_builder);
+        m_runs.push_back(run);
+    }
+    for (int i = 0; i < m_search->count(); ++i) {
+        DesignRun *run = m_runs[std::size_t(i)];
+        connect(run, &DesignRun::finished, this, [this, i](const DesignOutcome &o) { designed(i, o); });
+        connect(run, &DesignRun::failed, this, [this, i](const QString &message) {
+            m_search->failed(i, message.toStdString());
+            ended();
+        });
+        run->start(m_search->designRequest(i));
+        if (!m_running)
+            return;
+    }
+}
+
+void WidestBandRun::designed(int i, const DesignOutcome &outcome)
+{
+    if (!m_running)
+        return;
+    const std::vector<DesignSolve> solves = m_search->designed(i, outcome);
+    if (solves.empty())
+        return ended();
+    std::vector<double> mhz;
+    for (const DesignSolve &s : solves)
+        mhz.push_back(s.frequencyMHz);
+    std::string deck;
+    try {
+        deck = necDeck(m_runs[std::size_t(i)]->candidateMesh(solves.front().shape), mhz, false);
+    } catch (const std::exception &e) {
+        m_search->failed(i, std::string("No wire grid for its band: ") + e.what());
+        return ended();
+    }
+    m_bands->submit(
+        std::move(deck), mhz, false,
+        [this, i](const std::vector<NecPoint> &points) {
+            m_bandSolves += int(points.size());
+            m_search->bandSolved(i, std::vector<std::optional<NecPoint>>(points.begin(), points.end()));
+            ended();
+        },
+        [this, i](const QString &message) {
+            m_search->failed(i, message.toStdString());
+            ended();
+        });
+}
+
+void WidestBandRun::ended()
+{
+    const auto &all = m_search->candidates();
+    const int n = int(std::count_if(all.begin(), all.end(),
+                                    [](const BandCandidate &c) { return c.bandSolved || !c.failure.empty(); }));
+    emit progressed(n, m_search->count());
+    if (m_search->done() && m_running) {
+        m_running = false;
+        emit finished(m_search->table());
+    }
+}
+
+void WidestBandRun::cancel()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_bands->cancel();
+    for (DesignRun *run : m_runs) {
+        run->disconnect(this);
+        run->cancel();
+    }
+    emit finished(m_search->table());
+}
+
+} // namespace electrical
