@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
@@ -69,6 +70,37 @@ struct StandInAnalysis {
     }
 };
 
+// A widest band's run that reports only when the test says so.
+struct StandInBand {
+    int started = 0, cancels = 0;
+    DesignRequest asked;
+    double swrLimit = 0;
+    WidestBandReceiver *to = nullptr;
+    std::vector<BandCandidate> soFar; // what a cancel reports
+
+    WidestBandStarter starter()
+    {
+        return [this](const DesignRequest &r, double limit, WidestBandReceiver &receiver)
+                   -> std::unique_ptr<DesignRunning> {
+            ++started;
+            asked = r;
+            swrLimit = limit;
+            to = &receiver;
+            return std::make_unique<Running>(this);
+        };
+    }
+
+    struct Running : DesignRunning {
+        explicit Running(StandInBand *b) : b(b) {}
+        void cancel() override
+        {
+            ++b->cancels;
+            b->to->bandFinished(b->soFar, 100);
+        }
+        StandInBand *b;
+    };
+};
+
 class TestDesignWindow : public DesignWindow {
 public:
     using DesignWindow::DesignWindow;
@@ -106,6 +138,17 @@ QLabel *labelFor(QWidget &window, QWidget *input)
     return nullptr;
 }
 
+BandCandidate candidate(double ratio, double lengthCm, double widthMHz)
+{
+    BandCandidate c;
+    c.ratio = ratio;
+    c.design = found(lengthCm / ratio, lengthCm, {50, 0});
+    c.bandSolved = true;
+    if (widthMHz > 0)
+        c.band = SwrBand{145 - widthMHz / 2, 145 + widthMHz / 2};
+    return c;
+}
+
 DesignSettings at145()
 {
     DesignSettings s;
@@ -132,6 +175,8 @@ private slots:
     void theFinalDesignIsAnalysed();
     void aLimitOutOfRangeStartsNothing();
     void aSearchThatCannotStartIsShownInTheErrorBox();
+    void widestBandShowsTheRatiosAndAnalysesTheBest();
+    void widestBandCancelledKeepsTheBestSoFar();
     void useTheseDimensionsTypesThemIntoTheMainWindow();
     void theAnalysisWindowOpensOneWithItsFeedAndGap();
 };
@@ -382,6 +427,62 @@ void tst_DesignWindow::aSearchThatCannotStartIsShownInTheErrorBox()
     QCOMPARE(w.errors, QStringList{"No solver here."});
     QVERIFY(!w.designing());
     QVERIFY(!w.cancelButton->isEnabled());
+}
+
+void tst_DesignWindow::widestBandShowsTheRatiosAndAnalysesTheBest()
+{
+    StandInDesign search;
+    StandInBand band;
+    StandInAnalysis analysis;
+    DesignWindow w(at145(), nullptr, search.starter(), analysis.starter(), band.starter());
+    w.show();
+    QVERIFY(w.keep->isEnabled());
+    w.goal->setCurrentIndex(2);
+    QCOMPARE(w.goal->currentText(), QStringLiteral("widest band"));
+    QVERIFY(!w.keep->isEnabled()); // the ratios are the search's
+    w.keep->setCurrentIndex(2);
+    w.swrLimit->setValue(1.5);
+    w.design();
+    QCOMPARE(search.started, 0);
+    QCOMPARE(band.started, 1);
+    QCOMPARE(band.swrLimit, 1.5);
+    QCOMPARE(band.asked.keep, DesignKeep::Ratio);
+    QCOMPARE(band.asked.goal, DesignGoal::BestMatch);
+    band.to->bandProgressed(3, 8, 120);
+    QCOMPARE(w.progressText->text(), QStringLiteral("3 of 8 ratios designed, 120 solver calls"));
+    QVERIFY(!w.bandTable->isVisible());
+    band.to->bandFinished({candidate(0.72, 50, 12), candidate(1.39, 48, 9.5), candidate(10, 40, 0)}, 400);
+    QVERIFY(w.bandTable->isVisible());
+    QCOMPARE(w.bandTable->rowCount(), 3);
+    QCOMPARE(w.bandTable->item(0, 0)->text(), QStringLiteral("0.72 (best)"));
+    QVERIFY(w.bandTable->item(0, 4)->font().bold());
+    QCOMPARE(w.bandTable->item(0, 1)->text(), QStringLiteral("50.00"));
+    QCOMPARE(w.bandTable->item(0, 4)->text(), QStringLiteral("12.000"));
+    QCOMPARE(w.bandTable->item(0, 5)->text(), QStringLiteral("8.28"));
+    QCOMPARE(w.bandTable->item(1, 0)->text(), QStringLiteral("1.39"));
+    QVERIFY(!w.bandTable->item(1, 4)->font().bold());
+    QCOMPARE(w.bandTable->item(2, 4)->text(), QStringLiteral("none"));
+    QCOMPARE(w.solvesText->text(), QStringLiteral("400 solver calls over 3 ratios"));
+    QVERIFY(w.sizeText->text().contains(QStringLiteral("Length 50.00 cm")));
+    QCOMPARE(analysis.asked.size(), 1);
+    QCOMPARE(analysis.asked.first().dipole.lengthCm, 50.0);
+}
+
+void tst_DesignWindow::widestBandCancelledKeepsTheBestSoFar()
+{
+    StandInBand band;
+    StandInAnalysis analysis;
+    DesignWindow w(at145(), nullptr, {}, analysis.starter(), band.starter());
+    w.setDesignUser([](const DesignedElement &) {});
+    w.goal->setCurrentIndex(2);
+    w.design();
+    band.soFar = {candidate(1.39, 48, 9.5)};
+    w.cancelButton->click();
+    QCOMPARE(band.cancels, 1);
+    QCOMPARE(w.progressText->text(), QStringLiteral("Stopped: the best design so far stays."));
+    QCOMPARE(w.bandTable->rowCount(), 1);
+    QVERIFY(w.useButton->isEnabled());
+    QVERIFY(analysis.asked.isEmpty());
 }
 
 void tst_DesignWindow::useTheseDimensionsTypesThemIntoTheMainWindow()
