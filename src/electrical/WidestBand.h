@@ -55,7 +55,7 @@ public:
 
     // The band solves' frequencies round f: a step in log f, count either side.
     static constexpr double BandStep = 0.015;
-    static constexpr int BandSteps = 12;
+    static constexpr int BandSteps = 8;
 
 private:
     DesignRequest m_request;

@@ -5,8 +5,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace electrical {
+
+namespace {
+
+constexpr std::size_t BandDeckFrequencies = 3;
+
+} // namespace
 
 WidestBandRun::WidestBandRun(QObject *parent) : QObject(parent), m_bands(new NecRunner(this))
 {
@@ -88,27 +95,50 @@ void WidestBandRun::designed(int i, const DesignOutcome &outcome)
     const std::vector<DesignSolve> solves = m_search->designed(i, outcome);
     if (solves.empty())
         return ended();
-    std::vector<double> mhz;
-    for (const DesignSolve &s : solves)
-        mhz.push_back(s.frequencyMHz);
-    std::string deck;
+    Mesh mesh;
     try {
-        deck = necDeck(m_runs[std::size_t(i)]->candidateMesh(solves.front().shape), mhz, false);
+        mesh = m_runs[std::size_t(i)]->candidateMesh(solves.front().shape);
     } catch (const std::exception &e) {
         m_search->failed(i, std::string("No wire grid for its band: ") + e.what());
         return ended();
     }
-    m_bands->submit(
-        std::move(deck), mhz, false,
-        [this, i](const std::vector<NecPoint> &points) {
-            m_bandSolves += int(points.size());
-            m_search->bandSolved(i, std::vector<std::optional<NecPoint>>(points.begin(), points.end()));
-            ended();
-        },
-        [this, i](const QString &message) {
-            m_search->failed(i, message.toStdString());
-            ended();
-        });
+    // A few frequencies a deck, so that the cores share a thin element's
+    // big grid instead of one solver working through the whole band.
+    auto answers = std::make_shared<std::vector<std::optional<NecPoint>>>(solves.size());
+    auto waiting = std::make_shared<int>(0);
+    for (std::size_t first = 0; first < solves.size(); first += BandDeckFrequencies) {
+        std::vector<double> mhz;
+        for (std::size_t j = first; j < std::min(solves.size(), first + BandDeckFrequencies); ++j)
+            mhz.push_back(solves[j].frequencyMHz);
+        std::string deck;
+        try {
+            deck = necDeck(mesh, mhz, false);
+        } catch (const std::exception &e) {
+            m_bands->cancel();
+            m_search->failed(i, std::string("No deck for its band: ") + e.what());
+            return ended();
+        }
+        ++*waiting;
+        m_bands->submit(
+            std::move(deck), mhz, false,
+            [this, i, first, answers, waiting](const std::vector<NecPoint> &points) {
+                m_bandSolves += int(points.size());
+                for (std::size_t j = 0; j < points.size(); ++j)
+                    (*answers)[first + j] = points[j];
+                if (--*waiting == 0) {
+                    m_search->bandSolved(i, *answers);
+                    ended();
+                }
+            },
+            [this, i, waiting](const QString &message) {
+                // The band's other decks still come; the candidate is lost once.
+                if (*waiting < 0)
+                    return;
+                *waiting = -1;
+                m_search->failed(i, message.toStdString());
+                ended();
+            });
+    }
 }
 
 void WidestBandRun::ended()
