@@ -2,7 +2,8 @@
 // for the default element at 145 MHz, at 8 and at 2 solvers side by side,
 // against a plain search in the same run: a k-section on the Length (the
 // Diameter following the ratio) between the lengths a straight half wave's
-// rule allows (0.45 to 1.1 of its Length), k solves at a time, k = 1 (bisection, one solve at a time)
+// rule allows (a scan of 16 from 0.45 to 1 times its Length, then the
+// bracket of X's first upward crossing), k solves at a time, k = 1 (bisection, one solve at a time)
 // or k = the solvers' limit. Both grid every candidate by DesignRun's rule
 // and settle to the same 0.002 cm. And "widest band" over 8 ratios.
 //
@@ -115,21 +116,35 @@ void BM_KSectionBaseline(benchmark::State &state)
         t.start();
         // The plates' first resonance lies below the frequency at which 2L + g
         // is half a wave, rarely below half of it: its Length between 0.45
-        // and 1.1 times that half wave's. (At 1.25 times, as the search's
-        // first look reaches, the default element is past its antiresonance:
-        // X is negative again, and a bisection needs one crossing.)
+        // and 1 times that half wave's. (The default element's X rises just
+        // above 0 between 48.6 and about 50 cm and falls below it again: a
+        // scan coarser than 2 cm steps over it.)
         const double halfWaveCm = (SpeedOfLight / (TargetMHz * 1e6) * 100 / 2 - 1) / 2;
-        double low = 0.45 * halfWaveCm, high = 1.1 * halfWaveCm;
+        double low = 0.45 * halfWaveCm, high = halfWaveCm;
         bool lost = false;
-        int rounds = 1, solves = 2;
-        std::vector<double> ends = reactances(runner, {low, high}, lost);
-        if (!(ends[0] < 0 && ends[1] > 0)) {
-            state.SkipWithError(("the half-wave bracket holds no resonance: X = " + std::to_string(ends[0]) + " at "
-                                 + std::to_string(low) + " cm, " + std::to_string(ends[1]) + " at " + std::to_string(high)
-                                 + " cm" + (lost ? ", a solve lost" : ""))
-                                    .c_str());
+        // A scan of 16 lengths over that span (k at a time) finds the
+        // first upward crossing of X; the k-section closes on it.
+        std::vector<double> scan;
+        for (int i = 0; i < 16; ++i)
+            scan.push_back(low + (high - low) * i / 15);
+        std::vector<double> xs;
+        int rounds = 0, solves = 0;
+        for (std::size_t i = 0; i < scan.size(); i += std::size_t(k)) {
+            const std::vector<double> part(scan.begin() + long(i), scan.begin() + long(std::min(scan.size(), i + k)));
+            const std::vector<double> x = reactances(runner, part, lost);
+            xs.insert(xs.end(), x.begin(), x.end());
+            ++rounds;
+            solves += int(part.size());
+        }
+        std::size_t up = 0;
+        while (up + 1 < xs.size() && !(xs[up] < 0 && xs[up + 1] >= 0))
+            ++up;
+        if (up + 1 >= xs.size()) {
+            state.SkipWithError("X does not cross zero upwards over the scan");
             return;
         }
+        low = scan[up];
+        high = scan[up + 1];
         while (high - low > SettledCm && !lost) {
             std::vector<double> inside;
             for (int i = 1; i <= k; ++i)
