@@ -406,6 +406,11 @@ void tst_DesignWindow::theFinalDesignIsAnalysed()
     QVERIFY2(w.bandText->text().startsWith(QStringLiteral("SWR below 2 against 50.00 \u03a9 from 134.626")),
              qPrintable(w.bandText->text()));
     QVERIFY2(w.bandText->text().contains(QStringLiteral(" to 154.621")), qPrintable(w.bandText->text()));
+    // A new limit is read off the same sweep: SWR 1.5 at 137 and 152 MHz.
+    w.swrLimit->setValue(1.5);
+    QVERIFY2(w.bandText->text().startsWith(QStringLiteral("SWR below 1.5 against 50.00 \u03a9 from 137.000 to 152.000")),
+             qPrintable(w.bandText->text()));
+    QCOMPARE(analysis.asked.size(), 1);
 }
 
 void tst_DesignWindow::aLimitOutOfRangeStartsNothing()

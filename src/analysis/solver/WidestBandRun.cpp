@@ -1,17 +1,28 @@
 #include "WidestBandRun.h"
 
 #include "Deck.h"
+#include "GridPlan.h"
 #include "NecRunner.h"
 
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace electrical {
 
 namespace {
 
 constexpr std::size_t BandDeckFrequencies = 3;
+
+int segmentsOf(const Mesh &mesh)
+{
+    int n = 0;
+    for (const auto &wire : mesh.wires)
+        n += wire.segments;
+    return n;
+}
 
 } // namespace
 
@@ -66,13 +77,26 @@ void WidestBandRun::start(const DesignRequest &request, double swrLimit, int cou
     // Each design asks for a round at least two wide; the pool keeps the
     // processes in all to the limit.
     const int each = std::max(2, m_limit / m_search->count());
+    // The grid rule gives an element much wider than long 3,000 to 11,000
+    // segments: minutes to hours a solve. A candidate whose grid passes the
+    // analysis's sweep limit is lost with that reason, in the table.
+    MeshBuilder base = m_builder ? m_builder : MeshBuilder([](const DipoleShape &shape, double spacing, double factor,
+                                                               double along) {
+        return makeDipoleMesh(shape, spacing, factor, along);
+    });
+    const MeshBuilder bounded = [base](const DipoleShape &shape, double spacing, double factor, double along) {
+        Mesh mesh = base(shape, spacing, factor, along);
+        if (const int n = segmentsOf(mesh); n > MaxSweepSegments)
+            throw std::runtime_error("its grid needs " + std::to_string(n) + " segments, more than the "
+                                     + std::to_string(MaxSweepSegments) + " an analysis solves");
+        return mesh;
+    };
     for (int i = 0; i < m_search->count(); ++i) {
         auto *run = new DesignRun(this);
         if (!m_program.isEmpty())
             run->setProgram(m_program);
         run->setProcessLimit(each);
-        if (m_builder)
-            run->setMeshBuilder(m_builder);
+        run->setMeshBuilder(bounded);
         m_runs.push_back(run);
     }
     for (int i = 0; i < m_search->count(); ++i) {

@@ -47,15 +47,20 @@ void DesignWindow::endAnalysis(const QString &state)
 {
     m_analysing = false;
     analysisText->setText(state);
+    showBand();
+    setBusy();
+    emit designEnded();
+}
+
+void DesignWindow::showBand()
+{
     std::vector<NecPoint> all = m_points;
     if (m_entered)
         all.push_back(*m_entered);
     const double zref = m_asked.referenceOhms, limit = swrLimit->value();
-    if (!all.empty())
+    if (!all.empty() && swrLimit->isUsable())
         bandText->setText(shown(electrical::swrBandLine(
             electrical::swrBandAround(all, m_asked.targetMHz, zref, limit), m_asked.targetMHz, zref, limit)));
-    setBusy();
-    emit designEnded();
 }
 
 void DesignWindow::enteredReady(const NecPoint &point)

@@ -83,6 +83,13 @@ QLayout *DesignWindow::buildInputs()
 
     // The widest band tries its own ratios: nothing else is kept.
     connect(goal, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { keep->setEnabled(!widestBand()); }); });
+    // A new limit is read off the analysis already held.
+    connect(swrLimit, &QDoubleSpinBox::valueChanged, this, [this] {
+        guarded([this] {
+            if (!m_analysing)
+                showBand();
+        });
+    });
     connect(designButton, &QPushButton::clicked, this, [this] { guarded([this] { design(); }); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
     const auto key = [this](QList<QKeySequence> keys, void (DesignWindow::*act)()) {

@@ -151,6 +151,8 @@ private:
     void clearAnswer();
     void startAnalysis();
     void endAnalysis(const QString &state);
+    // The band below the SWR limit, from the analysis's points held.
+    void showBand();
     void setBusy();
     QString shown(const std::string &figure) const;
     static void setWrong(QLabel *label, bool wrong);
