@@ -202,8 +202,8 @@ void BM_WidestBand(benchmark::State &state)
             return;
         }
         state.counters["solves"] = run.solves();
-        state.counters["withBand"] = double(std::count_if(table.begin(), table.end(),
-                                                          [](const BandCandidate &c) { return bool(c.band); }));
+        state.counters["withBand"] =
+            double(std::count_if(table.begin(), table.end(), [](const BandCandidate &c) { return bool(c.band); }));
         state.counters["bestRatio"] = table.front().ratio;
         state.counters["bestWidthMHz"] = table.front().widthMHz();
     }

@@ -39,7 +39,7 @@ std::optional<SwrBand> swrBandAround(std::vector<NecPoint> points, double freque
     std::size_t at = std::size_t(std::upper_bound(points.begin(), points.end(), frequencyMHz,
                                                   [](double f, const NecPoint &p) { return f < p.frequencyMHz; })
                                  - points.begin())
-                     - 1;
+        - 1;
     std::size_t low = at, high = at;
     if (!(s[at] < swrLimit)) {
         if (at + 1 >= points.size() || points[at].frequencyMHz == frequencyMHz || !(s[at + 1] < swrLimit))
@@ -62,8 +62,8 @@ std::optional<SwrBand> swrBandAround(std::vector<NecPoint> points, double freque
     SwrBand band;
     band.openBelow = low == 0;
     band.openAbove = high + 1 == points.size();
-    band.lowMHz = band.openBelow ? points[low].frequencyMHz
-                                 : edgeMHz(points[low], s[low], points[low - 1], s[low - 1], swrLimit);
+    band.lowMHz =
+        band.openBelow ? points[low].frequencyMHz : edgeMHz(points[low], s[low], points[low - 1], s[low - 1], swrLimit);
     band.highMHz = band.openAbove ? points[high].frequencyMHz
                                   : edgeMHz(points[high], s[high], points[high + 1], s[high + 1], swrLimit);
     return band;
@@ -78,16 +78,15 @@ double fieldRounded(double cm, int decimals)
 std::string designSizeLine(const DipoleShape &shape, int fieldDecimals)
 {
     return "Diameter " + fixed(shape.diameterCm, 2) + " cm, Length " + fixed(shape.lengthCm, 2)
-           + " cm (the fields take " + fixed(fieldRounded(shape.diameterCm, fieldDecimals), fieldDecimals) + " and "
-           + fixed(fieldRounded(shape.lengthCm, fieldDecimals), fieldDecimals) + " cm)";
+        + " cm (the fields take " + fixed(fieldRounded(shape.diameterCm, fieldDecimals), fieldDecimals) + " and "
+        + fixed(fieldRounded(shape.lengthCm, fieldDecimals), fieldDecimals) + " cm)";
 }
 
 std::string designMatchLine(std::complex<double> z, double frequencyMHz, double referenceOhms)
 {
     const double x = z.imag();
     return "Z = " + fixed(z.real(), 2) + (x < 0 ? " - j" : " + j") + fixed(std::abs(x), 2) + " \u03a9 at "
-           + fixed(frequencyMHz, 3) + " MHz, SWR against " + ohms(referenceOhms) + ": "
-           + swrText(swr(z, referenceOhms));
+        + fixed(frequencyMHz, 3) + " MHz, SWR against " + ohms(referenceOhms) + ": " + swrText(swr(z, referenceOhms));
 }
 
 std::string trimmingLine(double mhzPerCm)
@@ -97,18 +96,16 @@ std::string trimmingLine(double mhzPerCm)
     return "Trimming: 1 cm more Length moves the resonance by " + fixed(mhzPerCm, 2) + " MHz";
 }
 
-std::string swrBandLine(const std::optional<SwrBand> &band, double frequencyMHz, double referenceOhms,
-                        double swrLimit)
+std::string swrBandLine(const std::optional<SwrBand> &band, double frequencyMHz, double referenceOhms, double swrLimit)
 {
     const std::string limit = nevik::ShortestText(swrLimit);
     if (!band)
         return "SWR against " + ohms(referenceOhms) + " is not below " + limit + " at " + fixed(frequencyMHz, 3)
-               + " MHz: no band";
+            + " MHz: no band";
     std::string line = "SWR below " + limit + " against " + ohms(referenceOhms) + " from "
-                       + (band->openBelow ? "below " : "") + fixed(band->lowMHz, 3) + " to "
-                       + (band->openAbove ? "above " : "") + fixed(band->highMHz, 3) + " MHz: "
-                       + fixed(band->widthMHz(), 3) + " MHz, " + fixed(100 * band->widthMHz() / frequencyMHz, 2)
-                       + " % of f";
+        + (band->openBelow ? "below " : "") + fixed(band->lowMHz, 3) + " to " + (band->openAbove ? "above " : "")
+        + fixed(band->highMHz, 3) + " MHz: " + fixed(band->widthMHz(), 3) + " MHz, "
+        + fixed(100 * band->widthMHz() / frequencyMHz, 2) + " % of f";
     if (band->openBelow || band->openAbove)
         line += " (the band runs past the sweep)";
     return line;

@@ -40,7 +40,6 @@ std::string designMatchLine(std::complex<double> z, double frequencyMHz, double 
 std::string trimmingLine(double mhzPerCm);
 // "SWR below 2 against 50 Ω from 140.210 to 150.300 MHz: 10.09 MHz, 6.96 % of f";
 // "SWR against 50 Ω is not below 2 at 145.000 MHz: no band".
-std::string swrBandLine(const std::optional<SwrBand> &band, double frequencyMHz, double referenceOhms,
-                        double swrLimit);
+std::string swrBandLine(const std::optional<SwrBand> &band, double frequencyMHz, double referenceOhms, double swrLimit);
 
 } // namespace electrical

@@ -6,8 +6,7 @@
 
 namespace electrical {
 
-WidestBandSearch::WidestBandSearch(DesignRequest request, double swrLimit, int count, double lowRatio,
-                                   double highRatio)
+WidestBandSearch::WidestBandSearch(DesignRequest request, double swrLimit, int count, double lowRatio, double highRatio)
     : m_request(std::move(request)), m_swrLimit(swrLimit)
 {
     if (count < 1 || !(lowRatio > 0) || !(highRatio >= lowRatio))

@@ -47,13 +47,13 @@ void tst_DesignWindowNec::bestMatchShowsInTheAnalysisSweep()
     QVERIFY(above != sweep.begin() && above != sweep.end());
     const double below = swr(std::prev(above)->z, 50), over = swr(above->z, 50);
     const double step = std::abs(over - below);
-    qInfo("design: D %.3f L %.3f cm, SWR at 145 MHz %.3f; the sweep: %.3f at %.3f, %.3f at %.3f MHz", o.shape->diameterCm,
-          o.shape->lengthCm, said, below, std::prev(above)->frequencyMHz, over, above->frequencyMHz);
-    QVERIFY2(said >= std::min(below, over) - step && said <= std::max(below, over) + step,
-             qPrintable(QStringLiteral("the window said SWR %1, the sweep shows %2 to %3 round f")
-                            .arg(said)
-                            .arg(below)
-                            .arg(over)));
+    qInfo("design: D %.3f L %.3f cm, SWR at 145 MHz %.3f; the sweep: %.3f at %.3f, %.3f at %.3f MHz",
+          o.shape->diameterCm, o.shape->lengthCm, said, below, std::prev(above)->frequencyMHz, over,
+          above->frequencyMHz);
+    QVERIFY2(
+        said >= std::min(below, over) - step && said <= std::max(below, over) + step,
+        qPrintable(
+            QStringLiteral("the window said SWR %1, the sweep shows %2 to %3 round f").arg(said).arg(below).arg(over)));
     QVERIFY2(said < 2, qPrintable(w.matchText->text()));
     QVERIFY2(w.bandText->text().startsWith(QStringLiteral("SWR below 2")), qPrintable(w.bandText->text()));
 }

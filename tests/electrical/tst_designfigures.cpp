@@ -46,22 +46,21 @@ void tst_DesignFigures::bandAroundTheFrequency_data()
     QTest::newRow("f between two points below the limit")
         << std::vector<NecPoint>{resistive(100, 150), resistive(115, 60), resistive(121, 50), resistive(146.41, 150)}
         << 118.0 << 115 * std::pow(100.0 / 115, 0.8 / 1.8) << 133.1 << false << false;
-    QTest::newRow("points in any order")
-        << std::vector<NecPoint>{resistive(146.41, 150), resistive(100, 150), resistive(121, 50)} << 121.0 << 110.0
-        << 133.1 << false << false;
+    QTest::newRow("points in any order") << std::vector<NecPoint>{resistive(146.41, 150), resistive(100, 150),
+                                                                  resistive(121, 50)}
+                                         << 121.0 << 110.0 << 133.1 << false << false;
     QTest::newRow("below the limit to the sweep's end")
-        << std::vector<NecPoint>{resistive(100, 150), resistive(121, 50), resistive(140, 60)} << 121.0 << 110.0
-        << 140.0 << false << true;
+        << std::vector<NecPoint>{resistive(100, 150), resistive(121, 50), resistive(140, 60)} << 121.0 << 110.0 << 140.0
+        << false << true;
     QTest::newRow("f between a point above the limit and the band's first")
         << vee << 115.0 << 110.0 << 133.1 << false << false;
     QTest::newRow("a second band further up is not this one")
-        << std::vector<NecPoint>{resistive(100, 150), resistive(121, 50), resistive(146.41, 150),
-                                 resistive(160, 50), resistive(170, 50)}
+        << std::vector<NecPoint>{resistive(100, 150), resistive(121, 50), resistive(146.41, 150), resistive(160, 50),
+                                 resistive(170, 50)}
         << 121.0 << 110.0 << 133.1 << false << false;
     QTest::newRow("reactance counts: SWR of 50 + j50 is 2.62")
         << std::vector<NecPoint>{{100, {50, 50}}, {121, {50, 0}}, {146.41, {50, -50}}} << 121.0
-        << 121 * std::pow(1.1, -2 * (1 / 1.618034))
-        << 121 * std::pow(1.1, 2 * (1 / 1.618034)) << false << false;
+        << 121 * std::pow(1.1, -2 * (1 / 1.618034)) << 121 * std::pow(1.1, 2 * (1 / 1.618034)) << false << false;
 }
 
 void tst_DesignFigures::bandAroundTheFrequency()
@@ -110,7 +109,7 @@ void tst_DesignFigures::sizesRoundAsTheFields_data()
     QTest::newRow("up") << 12.36 << 12.4;
     QTest::newRow("an exact tie rounds away from zero") << 12.25 << 12.3;
     QTest::newRow("a tie stored below rounds down") << 12.35 << 12.3; // 12.3499999999999996
-    QTest::newRow("another tie stored below") << 24.65 << 24.6; // 24.6499999999999986
+    QTest::newRow("another tie stored below") << 24.65 << 24.6;       // 24.6499999999999986
 }
 
 void tst_DesignFigures::sizesRoundAsTheFields()

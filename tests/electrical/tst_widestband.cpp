@@ -100,7 +100,8 @@ void tst_WidestBand::tableIsWidestFirst_data()
 {
     QTest::addColumn<QList<double>>("slopes"); // Ω per MHz for each candidate; 0: no band (R = 200)
     QTest::addColumn<QList<int>>("order");     // the candidates' indices, table order
-    QTest::newRow("fattest widest") << QList<double>{80, 40, 20, 10, 5, 8, 16, 32} << QList<int>{4, 5, 3, 6, 2, 7, 1, 0};
+    QTest::newRow("fattest widest") << QList<double>{80, 40, 20, 10, 5, 8, 16, 32}
+                                    << QList<int>{4, 5, 3, 6, 2, 7, 1, 0};
     QTest::newRow("those without a band last, by ratio")
         << QList<double>{0, 40, 0, 10, 5, 8, 16, 0} << QList<int>{4, 5, 3, 6, 1, 0, 2, 7};
 }

@@ -80,8 +80,8 @@ struct StandInBand {
 
     WidestBandStarter starter()
     {
-        return [this](const DesignRequest &r, double limit, WidestBandReceiver &receiver)
-                   -> std::unique_ptr<DesignRunning> {
+        return [this](const DesignRequest &r, double limit,
+                      WidestBandReceiver &receiver) -> std::unique_ptr<DesignRunning> {
             ++started;
             asked = r;
             swrLimit = limit;
@@ -181,24 +181,37 @@ private slots:
     void theAnalysisWindowOpensOneWithItsFeedAndGap();
 };
 
-void tst_DesignWindow::init()
-{
-    QLocale::setDefault(QLocale::c());
-}
+void tst_DesignWindow::init() { QLocale::setDefault(QLocale::c()); }
 
 void tst_DesignWindow::inputsHaveCaptionsMnemonicsAndNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown"); // the default, as the input shows it
-    QTest::newRow("goal") << "Goal" << "&Goal" << "resonance";
-    QTest::newRow("keep") << "Keep" << "&Keep" << "the Diam/Length ratio";
-    QTest::newRow("largest Length") << "Largest Length" << "Largest &Length" << "200.0 cm";
-    QTest::newRow("largest Diameter") << "Largest Diameter" << "Largest D&iameter" << "200.0 cm";
-    QTest::newRow("feed") << "Feed" << "&Feed" << "wide edges";
-    QTest::newRow("gap") << "Feed gap" << "g&ap" << "1.00 cm";
-    QTest::newRow("reference") << "Reference impedance" << "Reference impedance (&Z)" << "50.0 \u03a9";
-    QTest::newRow("SWR limit") << "SWR limit" << "&SWR limit" << "2.00";
+    QTest::newRow("goal") << "Goal"
+                          << "&Goal"
+                          << "resonance";
+    QTest::newRow("keep") << "Keep"
+                          << "&Keep"
+                          << "the Diam/Length ratio";
+    QTest::newRow("largest Length") << "Largest Length"
+                                    << "Largest &Length"
+                                    << "200.0 cm";
+    QTest::newRow("largest Diameter") << "Largest Diameter"
+                                      << "Largest D&iameter"
+                                      << "200.0 cm";
+    QTest::newRow("feed") << "Feed"
+                          << "&Feed"
+                          << "wide edges";
+    QTest::newRow("gap") << "Feed gap"
+                         << "g&ap"
+                         << "1.00 cm";
+    QTest::newRow("reference") << "Reference impedance"
+                               << "Reference impedance (&Z)"
+                               << "50.0 \u03a9";
+    QTest::newRow("SWR limit") << "SWR limit"
+                               << "&SWR limit"
+                               << "2.00";
 }
 
 void tst_DesignWindow::inputsHaveCaptionsMnemonicsAndNames()
@@ -287,8 +300,9 @@ void tst_DesignWindow::returnDesignsAndEachRoundShowsTheBestSoFar()
     QVERIFY(!w.useButton->isEnabled());
     search.to->designProgressed(2, 16, found(12.3456, 24.6789, {48.2, 3.1}));
     QCOMPARE(w.progressText->text(),
-             QStringLiteral("Round 2, 16 solver calls: best so far Diameter 12.35 cm, Length 24.68 cm (the fields "
-                            "take 12.3 and 24.7 cm), Z = 48.20 + j3.10 \u03a9 at 145.000 MHz, SWR against 50.00 \u03a9: 1.08"));
+             QStringLiteral(
+                 "Round 2, 16 solver calls: best so far Diameter 12.35 cm, Length 24.68 cm (the fields "
+                 "take 12.3 and 24.7 cm), Z = 48.20 + j3.10 \u03a9 at 145.000 MHz, SWR against 50.00 \u03a9: 1.08"));
     QVERIFY(analysis.asked.isEmpty());
 }
 
@@ -353,8 +367,8 @@ void tst_DesignWindow::bestMatchDesignsAgainWithThatGoal()
     DesignWindow w(at145(), nullptr, search.starter(), analysis.starter());
     w.show();
     w.design();
-    search.to->designFinished(found(20, 40, {30, 12}, DesignOutcome::Status::NoResonance, "X does not cross zero"),
-                              5, 40);
+    search.to->designFinished(found(20, 40, {30, 12}, DesignOutcome::Status::NoResonance, "X does not cross zero"), 5,
+                              40);
     QVERIFY(w.bestMatchButton->isVisible());
     QCOMPARE(labelFor(w, w.goal)->text(), QStringLiteral("&Goal"));
     w.bestMatchButton->click();
@@ -374,7 +388,8 @@ void tst_DesignWindow::theFinalDesignIsAnalysed()
     w.swrLimit->setValue(2);
     w.design();
     search.to->designFinished(found(20, 40, {50, 0}), 6, 48);
-    QCOMPARE(w.matchText->text(), QStringLiteral("Z = 50.00 + j0.00 \u03a9 at 145.000 MHz, SWR against 50.00 \u03a9: 1.00"));
+    QCOMPARE(w.matchText->text(),
+             QStringLiteral("Z = 50.00 + j0.00 \u03a9 at 145.000 MHz, SWR against 50.00 \u03a9: 1.00"));
     QCOMPARE(w.trimmingText->text(), QStringLiteral("Trimming: 1 cm more Length moves the resonance by -4.25 MHz"));
     QCOMPARE(analysis.asked.size(), 1);
     const AnalysisRequest &r = analysis.asked.first();
@@ -408,8 +423,9 @@ void tst_DesignWindow::theFinalDesignIsAnalysed()
     QVERIFY2(w.bandText->text().contains(QStringLiteral(" to 154.621")), qPrintable(w.bandText->text()));
     // A new limit is read off the same sweep: SWR 1.5 at 137 and 152 MHz.
     w.swrLimit->setValue(1.5);
-    QVERIFY2(w.bandText->text().startsWith(QStringLiteral("SWR below 1.5 against 50.00 \u03a9 from 137.000 to 152.000")),
-             qPrintable(w.bandText->text()));
+    QVERIFY2(
+        w.bandText->text().startsWith(QStringLiteral("SWR below 1.5 against 50.00 \u03a9 from 137.000 to 152.000")),
+        qPrintable(w.bandText->text()));
     QCOMPARE(analysis.asked.size(), 1);
 }
 

@@ -80,10 +80,10 @@ void WidestBandRun::start(const DesignRequest &request, double swrLimit, int cou
     // The grid rule gives an element much wider than long 3,000 to 11,000
     // segments: minutes to hours a solve. A candidate whose grid passes the
     // analysis's sweep limit is lost with that reason, in the table.
-    MeshBuilder base = m_builder ? m_builder : MeshBuilder([](const DipoleShape &shape, double spacing, double factor,
-                                                               double along) {
-        return makeDipoleMesh(shape, spacing, factor, along);
-    });
+    MeshBuilder base =
+        m_builder ? m_builder : MeshBuilder([](const DipoleShape &shape, double spacing, double factor, double along) {
+            return makeDipoleMesh(shape, spacing, factor, along);
+        });
     const MeshBuilder bounded = [base](const DipoleShape &shape, double spacing, double factor, double along) {
         Mesh mesh = base(shape, spacing, factor, along);
         if (const int n = segmentsOf(mesh); n > MaxSweepSegments)

@@ -59,8 +59,8 @@ void DesignWindow::showBand()
         all.push_back(*m_entered);
     const double zref = m_asked.referenceOhms, limit = swrLimit->value();
     if (!all.empty() && swrLimit->isUsable())
-        bandText->setText(shown(electrical::swrBandLine(
-            electrical::swrBandAround(all, m_asked.targetMHz, zref, limit), m_asked.targetMHz, zref, limit)));
+        bandText->setText(shown(electrical::swrBandLine(electrical::swrBandAround(all, m_asked.targetMHz, zref, limit),
+                                                        m_asked.targetMHz, zref, limit)));
 }
 
 void DesignWindow::enteredReady(const NecPoint &point)
@@ -102,9 +102,9 @@ void DesignWindow::convergenceFound(const electrical::Convergence &c)
 {
     guarded([&] {
         const bool atEntered = c.at == electrical::Convergence::At::EnteredFrequency;
-        const char *where = atEntered ? "at"
-                            : c.at == electrical::Convergence::At::Resonance ? "of the resonance at"
-                                                                              : "where X is closest to 0, at";
+        const char *where = atEntered                        ? "at"
+            : c.at == electrical::Convergence::At::Resonance ? "of the resonance at"
+                                                             : "where X is closest to 0, at";
         m_convergence[atEntered ? 0 : 1] = shown(electrical::convergenceLine(where, c.coarseMHz, c.difference));
         QStringList lines = m_convergence;
         lines.removeAll(QString());
@@ -125,9 +125,8 @@ void DesignWindow::convergenceLost(electrical::Convergence::At at, const QString
 
 void DesignWindow::runFinished()
 {
-    guarded([&] {
-        endAnalysis(QStringLiteral("Analysis of the design: %1 frequencies solved.").arg(m_points.size()));
-    });
+    guarded(
+        [&] { endAnalysis(QStringLiteral("Analysis of the design: %1 frequencies solved.").arg(m_points.size())); });
 }
 
 void DesignWindow::runFailed(const QString &message)

@@ -41,7 +41,8 @@ void DesignWindow::showTable(const std::vector<BandCandidate> &table)
             cells << QString() << QString() << QString();
         }
         if (c.band)
-            cells << shown(electrical::fixed(c.band->widthMHz(), 3)) + (c.band->openBelow || c.band->openAbove ? QStringLiteral(" +") : QString())
+            cells << shown(electrical::fixed(c.band->widthMHz(), 3))
+                    + (c.band->openBelow || c.band->openAbove ? QStringLiteral(" +") : QString())
                   << shown(electrical::fixed(100 * c.band->widthMHz() / f, 2));
         else
             cells << (c.failure.empty() ? (c.bandSolved ? QStringLiteral("none") : QStringLiteral("stopped"))
@@ -88,7 +89,4 @@ void DesignWindow::bandFinished(const std::vector<BandCandidate> &table, int sol
     });
 }
 
-void DesignWindow::bandFailed(const QString &message)
-{
-    designFailed(message);
-}
+void DesignWindow::bandFailed(const QString &message) { designFailed(message); }

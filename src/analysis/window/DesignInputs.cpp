@@ -36,8 +36,7 @@ QLayout *DesignWindow::buildInputs()
     keep->addItems({QStringLiteral("the Diam/Length ratio"), QStringLiteral("Diameter"), QStringLiteral("Length")});
     const electrical::DesignLimits usual;
     maxLength = numberBox(this, usual.minLengthCm, LargestLimitCm, 1, QStringLiteral(" cm"), usual.maxLengthCm);
-    maxDiameter =
-        numberBox(this, usual.minDiameterCm, LargestLimitCm, 1, QStringLiteral(" cm"), usual.maxDiameterCm);
+    maxDiameter = numberBox(this, usual.minDiameterCm, LargestLimitCm, 1, QStringLiteral(" cm"), usual.maxDiameterCm);
     feed = new QComboBox(this);
     // In the order of the layouts' indices, as the analysis window lists them.
     for (const auto layout : {electrical::FeedLayout::WideEdges, electrical::FeedLayout::FlaredEnds})
@@ -82,7 +81,8 @@ QLayout *DesignWindow::buildInputs()
     grid->addWidget(cancelButton, row, 2, 1, 2);
 
     // The widest band tries its own ratios: nothing else is kept.
-    connect(goal, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { keep->setEnabled(!widestBand()); }); });
+    connect(goal, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { keep->setEnabled(!widestBand()); }); });
     // A new limit is read off the analysis already held.
     connect(swrLimit, &QDoubleSpinBox::valueChanged, this, [this] {
         guarded([this] {
@@ -124,17 +124,14 @@ electrical::DesignRequest DesignWindow::request() const
     // Each of the widest band's candidates is matched best: a band is only
     // a band against the reference, and a resonant R far from it has none.
     r.goal = goal->currentIndex() == 0 ? electrical::DesignGoal::Resonance : electrical::DesignGoal::BestMatch;
-    r.keep = widestBand()                ? electrical::DesignKeep::Ratio
-             : keep->currentIndex() == 1 ? electrical::DesignKeep::Diameter
-             : keep->currentIndex() == 2 ? electrical::DesignKeep::Length
-                                         : electrical::DesignKeep::Ratio;
+    r.keep = widestBand()           ? electrical::DesignKeep::Ratio
+        : keep->currentIndex() == 1 ? electrical::DesignKeep::Diameter
+        : keep->currentIndex() == 2 ? electrical::DesignKeep::Length
+                                    : electrical::DesignKeep::Ratio;
     r.limits.maxLengthCm = maxLength->value();
     r.limits.maxDiameterCm = maxDiameter->value();
     r.referenceOhms = referenceImpedance->value();
     return r;
 }
 
-bool DesignWindow::widestBand() const
-{
-    return goal->currentIndex() == 2;
-}
+bool DesignWindow::widestBand() const { return goal->currentIndex() == 2; }

@@ -214,9 +214,9 @@ void DesignWindow::designProgressed(int round, int solves, const DesignOutcome &
             return;
         QString line = QStringLiteral("Round %1, %2 solver calls").arg(round).arg(solves);
         if (best.shape)
-            line += QStringLiteral(": best so far ") + shown(electrical::designSizeLine(*best.shape, m_settings.fieldDecimals))
-                    + QStringLiteral(", ")
-                    + shown(electrical::designMatchLine(best.atTarget.z, m_asked.targetMHz, m_asked.referenceOhms));
+            line += QStringLiteral(": best so far ")
+                + shown(electrical::designSizeLine(*best.shape, m_settings.fieldDecimals)) + QStringLiteral(", ")
+                + shown(electrical::designMatchLine(best.atTarget.z, m_asked.targetMHz, m_asked.referenceOhms));
         progressText->setText(line);
     });
 }
@@ -270,7 +270,8 @@ void DesignWindow::showDesign(const DesignOutcome &outcome)
     if (!outcome.shape)
         return;
     sizeText->setText(shown(electrical::designSizeLine(*outcome.shape, m_settings.fieldDecimals)));
-    matchText->setText(shown(electrical::designMatchLine(outcome.atTarget.z, m_asked.targetMHz, m_asked.referenceOhms)));
+    matchText->setText(
+        shown(electrical::designMatchLine(outcome.atTarget.z, m_asked.targetMHz, m_asked.referenceOhms)));
     trimmingText->setText(shown(electrical::trimmingLine(outcome.mhzPerCm)));
 }
 

@@ -24,7 +24,8 @@ public:
         QObject::connect(&m_run, &DesignRun::finished, &m_run, [this, &to](const electrical::DesignOutcome &o) {
             to.designFinished(o, m_run.rounds(), m_run.solves());
         });
-        QObject::connect(&m_run, &DesignRun::failed, &m_run, [&to](const QString &message) { to.designFailed(message); });
+        QObject::connect(&m_run, &DesignRun::failed, &m_run,
+                         [&to](const QString &message) { to.designFailed(message); });
         m_run.start(request);
     }
 
