@@ -19,8 +19,11 @@
 //   rc's context menu (ChartMenu.cpp) ---> save dialog ---> Contour ---> src/export ---> TextFile
 //   (the contour and the file are made after the dialog, as long work)
 //                                     \--> AnalysisWindow (src/analysis/window), non-modal
+//                                     \--> DesignWindow --Use these dimensions--> the fields, as typed,
+//                                          then an AnalysisWindow (DesignCommands.cpp)
 
 #include "AnalysisRun.h"
+#include "DesignStart.h"
 #include "HandlerGuard.h"
 
 #include <QString>
@@ -30,6 +33,9 @@
 #include <limits>
 #include <optional>
 
+class AnalysisWindow;
+class DesignWindow;
+struct DesignedElement;
 struct ElementInputs;
 class LongWork;
 class QCheckBox;
@@ -88,6 +94,14 @@ public:
     void rcAnalysisClick();
     // How that window runs its solver; nec2c unless set (tests stand in).
     void setAnalysisStarter(AnalysisStarter starter) { m_analysisStarter = std::move(starter); }
+    // Opens a window that finds the element's size for the frequency in the
+    // fields (DesignCommands.cpp); its search runs nec2c unless set.
+    void rcDesignClick();
+    void setDesignStarter(DesignStarter starter) { m_designStarter = std::move(starter); }
+    // D and L into their fields as if typed, the change reactions run as
+    // for a keystroke, then the analysis of the new element, with the
+    // design's feed and gap.
+    void useDesign(const DesignedElement &element);
 
     // The decimal separator of the saved rows: the regional one when it is a
     // single character, "." otherwise.
@@ -133,6 +147,10 @@ private:
     // Tells assistive tools what the chart now shows: the outline of the
     // element in the fields, or nothing.
     void describeChart(bool drawn);
+    AnalysisWindow *openAnalysis();
+    // Gives a design window, opened here or from an analysis window, this
+    // window's fields and starters.
+    void attachDesign(DesignWindow *window);
 
     QString m_rowSeparator = QStringLiteral(".");
     QString m_saveFileName = QStringLiteral("Nevik antenna.txt");
@@ -140,6 +158,7 @@ private:
     QMenu *m_chartMenu = nullptr;
     QString m_exportFolder; // where the last export went
     AnalysisStarter m_analysisStarter;
+    DesignStarter m_designStarter;
     // How many items the chart held when its list last ran out of memory.
     std::size_t m_itemsWhenFull = std::numeric_limits<std::size_t>::max();
 };

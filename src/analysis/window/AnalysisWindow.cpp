@@ -3,6 +3,7 @@
 #include "AnalysisCharts.h"
 #include "Contour.h"
 #include "DecimalText.h"
+#include "DesignWindow.h"
 #include "DipoleSketch.h"
 #include "FieldSpinBox.h"
 #include "FitTexts.h"
@@ -109,6 +110,10 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     middle->addWidget(charts, 3);
     middle->addLayout(figures, 2);
 
+    designButton = new QPushButton(QStringLiteral("D&esign for the frequency..."), this);
+    designButton->setAutoDefault(false);
+    connect(designButton, &QPushButton::clicked, this, [this] { guarded([this] { designClick(); }); });
+
     matchPanel = new MatchPanel(this);
     matchPanel->setVisible(false);
     matchButton = new QPushButton(QStringLiteral("Matc&hing and measurement"), this);
@@ -136,6 +141,7 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(status, 1);
+    buttons->addWidget(designButton);
     buttons->addWidget(matchButton);
     buttons->addWidget(saveTouchstoneButton);
     buttons->addWidget(saveCsvButton);
@@ -227,6 +233,24 @@ void AnalysisWindow::recompute()
     if (m_running)
         m_run = std::move(run);
     showFigures();
+}
+
+DesignWindow *AnalysisWindow::designClick()
+{
+    DesignSettings settings;
+    settings.diameterCm = m_diameterCm;
+    settings.lengthCm = m_lengthCm;
+    settings.frequencyMHz = m_frequencyMHz;
+    settings.layout = request().dipole.layout;
+    if (gap->isUsable())
+        settings.gapCm = gap->value();
+    if (referenceImpedance->isUsable())
+        settings.referenceOhms = referenceImpedance->value();
+    // Beside this window, not inside it: it outlives this one.
+    auto *window = new DesignWindow(settings, parentWidget() ? parentWidget() : this, {}, m_starter);
+    emit designOpened(window);
+    window->show();
+    return window;
 }
 
 void AnalysisWindow::cancel()

@@ -37,6 +37,7 @@
 #include <vector>
 
 class AnalysisCharts;
+class DesignWindow;
 class DipoleSketch;
 class MatchPanel;
 class QComboBox;
@@ -67,6 +68,7 @@ public:
     QPushButton *saveTouchstoneButton;
     QPushButton *saveCsvButton;
     QPushButton *saveDeckButton;
+    QPushButton *designButton; // Design for the frequency...
     QProgressBar *progressBar;
     QLabel *status;
     // The figures at the entered frequency, one label each, in the order
@@ -114,6 +116,10 @@ public:
     void runFinished() override;
     void runFailed(const QString &message) override;
 
+    // Opens a design window for this element and frequency, with the feed,
+    // gap and reference set here; told through designOpened.
+    DesignWindow *designClick();
+
     // Starts the analysis afresh from the inputs; stops one under way.
     void recompute();
     void cancel();
@@ -134,6 +140,8 @@ public:
 signals:
     // After every report has been shown; tests and benchmarks wait on it.
     void analysisEnded();
+    // A design window opened from here, for whoever takes its dimensions.
+    void designOpened(DesignWindow *window);
 
 protected:
     virtual std::optional<QString> askSaveFileName(const QString &filter, const QString &name);

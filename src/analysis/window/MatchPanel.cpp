@@ -97,7 +97,7 @@ void MatchPanel::buildControls()
     };
     grid->addWidget(openButton, row, 0, 1, 2);
     grid->addWidget(measurementName, row++, 2, 1, 4);
-    add(tr("Cabl&e"), cablePreset, tr("Cable"), 0);
+    add(tr("Cable t&ype"), cablePreset, tr("Cable"), 0);
     add(tr("&length"), cableLength, tr("Cable length"), 2);
     add(tr("&velocity factor"), velocityFactor, tr("Velocity factor"), 4);
     grid->addWidget(cableLoss, row++, 6);
