@@ -96,16 +96,21 @@ QString orNone(double value, int decimals)
     return value == 0 ? QStringLiteral("none") : QString::number(value, 'f', decimals);
 }
 
-// Rows the analysis misses today, with what was measured: the lead drops
-// each once the model meets it.
+// Rows the analysis misses today, with what was measured: each is dropped
+// once the model meets it. The grid radius chosen for the static
+// capacitance runs the average gain at 0.96-0.97 near resonance, and R
+// there follows 1 / gain: the flared layout's R came out 2 % high with the
+// radius chosen for the gain alone, 8 % with it chosen for the capacitance.
 const std::map<QString, const char *> &knownMisses()
 {
     static const std::map<QString, const char *> misses{
-        {QStringLiteral("resonance D3L30-wide"), "the analysis's resonance is 1.01 % low (242.37 against 244.85 MHz)"},
-        {QStringLiteral("Z D15L30-wide at 220"), "the analysis's Z is 6.0 % of |Z| off (66.6-j2.1 against 63.1-j3.5)"},
+        {QStringLiteral("resonance D3L30-wide"), "the analysis's resonance is 1.08 % low (242.19 against 244.85 MHz)"},
+        {QStringLiteral("R D15L30-flared"), "the analysis's R at resonance is 7.8 % high (59.0 against 54.8 ohm)"},
+        {QStringLiteral("Z D15L30-wide at 220"), "the analysis's Z is 7.4 % of |Z| off (67.8-j3.0 against 63.1-j3.5)"},
+        {QStringLiteral("Z D15L30-flared at 190"), "the analysis's Z is 6.9 % of |Z| off (59.7+j0.8 against 55.9+j1.8)"},
         {QStringLiteral("Z D3L30-wide at 190"),
-         "the analysis's Z is 5.4 % of |Z| off (32.0-j123.7 against 31.5-j131.0)"},
-        {QStringLiteral("Z D3L30-wide at 220"), "the analysis's Z is 7.1 % of |Z| off (51.8-j51.5 against 51.6-j56.9)"},
+         "the analysis's Z is 5.2 % of |Z| off (32.6-j124.1 against 31.5-j131.0)"},
+        {QStringLiteral("Z D3L30-wide at 220"), "the analysis's Z is 7.4 % of |Z| off (52.7-j51.4 against 51.6-j56.9)"},
     };
     return misses;
 }

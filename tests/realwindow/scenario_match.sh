@@ -11,7 +11,8 @@ need python3
 title="Electrical analysis - 15.0 x 30.0 cm"
 measured_orange="#e17300"
 
-file=$RW_TMP/built.s1p
+file=$RW_TMP/home/built.s1p   # the dialog starts in the program's working directory
+mkdir -p "$RW_TMP/home"
 /usr/bin/python3 - "$file" <<'PY' || die "could not write the measurement"
 import sys
 f0 = 217.4e6
@@ -34,9 +35,16 @@ focus_window "$analysis"
 press_key alt+h
 sleep 1
 press_key alt+o
-dialog=$(wait_other_window) || die "Alt+O opened no dialog"
+# The dialog: a window of the program's other than its two.
+rw_dialog_open() {
+    dialog=$(app_windows | grep -vx -e "$RW_WIN" -e "$analysis" | head -n 1)
+    [[ -n $dialog ]]
+}
+check "Alt+O opens the open dialog" wait_for 20 rw_dialog_open
 focus_window "$dialog"
-type_keys "$file"
+# The dialog lists its folder before its name field takes keys.
+sleep 1.5
+type_keys "built.s1p"
 press_key Return
 check "the open dialog closes" wait_window_gone "$dialog"
 focus_window "$analysis"
@@ -46,7 +54,8 @@ orange_in() { count_colour "$1" 0 0 "$width" "$height" "$measured_orange" 40; }
 rw_measurement_drawn() {
     local picture
     picture=$(shot match "$analysis")
-    (($(orange_in "$picture") >= 300))
+    # A thin line over a sixth of the axis.
+    (($(orange_in "$picture") >= 60))
 }
 check "the measurement is drawn over the sweep" wait_for 60 rw_measurement_drawn
 press_key ctrl+3

@@ -4,6 +4,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
@@ -75,6 +76,10 @@ void hideFromLegend(QChart *chart, QAbstractSeries *series, bool hide)
 {
     for (QLegendMarker *marker : chart->legend()->markers(series))
         marker->setVisible(!hide);
+    // The legend keeps the height it had for fewer entries: a row that
+    // wraps would be cut off.
+    if (QGraphicsLayout *rows = chart->legend()->layout())
+        rows->invalidate();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
@@ -53,6 +54,8 @@ void showInLegend(QChart *chart, QLineSeries *series, bool show)
 {
     for (QLegendMarker *marker : chart->legend()->markers(series))
         marker->setVisible(show);
+    if (QGraphicsLayout *rows = chart->legend()->layout())
+        rows->invalidate();
 }
 
 void deleteSeries(QChart *chart, QLineSeries *&series)
