@@ -6,6 +6,7 @@
 #include "DesignWindow.h"
 #include "DipoleSketch.h"
 #include "FieldSpinBox.h"
+#include "FigureWidgets.h"
 #include "FitTexts.h"
 #include "MatchPanel.h"
 #include "OmittedPoints.h"
@@ -34,14 +35,6 @@ namespace {
 
 // Long enough that typing "2.5" starts one run, not three.
 constexpr int RecomputePauseMs = 400;
-
-QLabel *figureLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
 
 } // namespace
 

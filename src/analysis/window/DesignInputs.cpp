@@ -3,6 +3,7 @@
 #include "DesignWindow.h"
 
 #include "FieldSpinBox.h"
+#include "FigureWidgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,16 +12,6 @@
 #include <QPushButton>
 
 namespace {
-
-FieldSpinBox *numberBox(QWidget *parent, double low, double high, int decimals, const QString &suffix, double value)
-{
-    auto *box = new FieldSpinBox(parent);
-    box->setDecimals(decimals);
-    box->setSuffix(suffix);
-    box->setUsualRange(low, high);
-    box->setValue(value);
-    return box;
-}
 
 // The largest sizes the limits take, cm: beyond them no grid is solved in
 // reasonable time anyway.
@@ -35,17 +26,17 @@ QLayout *DesignWindow::buildInputs()
     keep = new QComboBox(this);
     keep->addItems({QStringLiteral("the Diam/Length ratio"), QStringLiteral("Diameter"), QStringLiteral("Length")});
     const electrical::DesignLimits usual;
-    maxLength = numberBox(this, usual.minLengthCm, LargestLimitCm, 1, QStringLiteral(" cm"), usual.maxLengthCm);
-    maxDiameter = numberBox(this, usual.minDiameterCm, LargestLimitCm, 1, QStringLiteral(" cm"), usual.maxDiameterCm);
+    maxLength = numberBox(this, usual.minLengthCm, LargestLimitCm, 1, usual.maxLengthCm, QStringLiteral(" cm"));
+    maxDiameter = numberBox(this, usual.minDiameterCm, LargestLimitCm, 1, usual.maxDiameterCm, QStringLiteral(" cm"));
     feed = new QComboBox(this);
     // In the order of the layouts' indices, as the analysis window lists them.
     for (const auto layout : {electrical::FeedLayout::WideEdges, electrical::FeedLayout::FlaredEnds})
         feed->addItem(QString::fromStdString(electrical::layoutName(layout)));
     feed->setCurrentIndex(m_settings.layout == electrical::FeedLayout::FlaredEnds ? 1 : 0);
-    gap = numberBox(this, electrical::MinGapCm, electrical::MaxGapCm, 2, QStringLiteral(" cm"), m_settings.gapCm);
+    gap = numberBox(this, electrical::MinGapCm, electrical::MaxGapCm, 2, m_settings.gapCm, QStringLiteral(" cm"));
     gap->setSingleStep(0.1);
-    referenceImpedance = numberBox(this, 0.1, 10000, 1, QStringLiteral(" \u03a9"), m_settings.referenceOhms);
-    swrLimit = numberBox(this, 1.05, 100, 2, QString(), 2);
+    referenceImpedance = numberBox(this, 0.1, 10000, 1, m_settings.referenceOhms, QStringLiteral(" \u03a9"));
+    swrLimit = numberBox(this, 1.05, 100, 2, 2, QString());
     swrLimit->setSingleStep(0.1);
 
     designButton = new QPushButton(QStringLiteral("&Design"), this);

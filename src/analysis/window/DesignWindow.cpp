@@ -3,6 +3,7 @@
 #include "Band.h"
 #include "DecimalText.h"
 #include "FieldSpinBox.h"
+#include "FigureWidgets.h"
 #include "FigureNumbers.h"
 
 #include <QComboBox>
@@ -15,19 +16,6 @@
 #include <stdexcept>
 
 using electrical::DesignOutcome;
-
-namespace {
-
-QLabel *figureLabel(QWidget *parent, const QString &readName)
-{
-    auto *label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setAccessibleName(readName);
-    return label;
-}
-
-} // namespace
 
 void DesignWindow::setWrong(QLabel *label, bool wrong)
 {

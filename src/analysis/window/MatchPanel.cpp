@@ -4,6 +4,7 @@
 #include "MatchPanel.h"
 
 #include "DecimalText.h"
+#include "FigureWidgets.h"
 #include "SafeSave.h"
 
 #include <QCheckBox>
@@ -18,29 +19,6 @@
 
 #include <cmath>
 #include <stdexcept>
-
-namespace {
-
-FieldSpinBox *numberBox(QWidget *parent, double low, double high, int decimals, double value, const QString &suffix)
-{
-    auto *box = new FieldSpinBox(parent);
-    box->setDecimals(decimals);
-    box->setSuffix(suffix);
-    box->setUsualRange(low, high);
-    box->setValue(value);
-    return box;
-}
-
-QLabel *figureLabel(QWidget *parent, const QString &readName)
-{
-    auto *label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setAccessibleName(readName);
-    return label;
-}
-
-} // namespace
 
 MatchPanel::MatchPanel(QWidget *parent) : QWidget(parent), HandlerGuard(this)
 {
