@@ -6,6 +6,7 @@
 // whole is the check on the finer grid).
 // And one nec2c process on the direct sweep's saved deck.
 #include "NecAnalysis.h"
+#include "OneNec2c.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -105,21 +106,7 @@ void BM_OneProcessDirectDeck(benchmark::State &state)
 {
     const Timed run = analyse(shape(state), NecAnalysis::SweepMode::Direct, 8);
     const QByteArray deck = run.deck.toUtf8();
-    QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("sweep.nec")), out = dir.filePath(QStringLiteral("sweep.out"));
-    QFile f(in);
-    if (deck.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(deck) != deck.size())
-        return state.SkipWithError("no deck");
-    f.close();
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        QProcess p;
-        p.start(QStringLiteral("nec2c"), {QStringLiteral("-i"), in, QStringLiteral("-o"), out});
-        if (!p.waitForFinished(600000) || p.exitCode() != 0)
-            return state.SkipWithError("nec2c failed");
-        state.SetIterationTime(t.nsecsElapsed() * 1e-9);
-    }
+    timeOneNec2c(state, deck);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // (kill, then wait for each).
 #include "Deck.h"
 #include "NecAnalysis.h"
+#include "OneNec2c.h"
 #include "NecRunner.h"
 
 #include <QElapsedTimer>
@@ -87,21 +88,7 @@ void BM_OneProcessWholeSweep(benchmark::State &state)
     loop.exec();
     a.cancel();
     const QByteArray deck = a.deck().toUtf8();
-    QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("sweep.nec")), out = dir.filePath(QStringLiteral("sweep.out"));
-    QFile f(in);
-    if (deck.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(deck) != deck.size())
-        return state.SkipWithError("no deck");
-    f.close();
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        QProcess p;
-        p.start(QStringLiteral("nec2c"), {QStringLiteral("-i"), in, QStringLiteral("-o"), out});
-        if (!p.waitForFinished(600000) || p.exitCode() != 0)
-            return state.SkipWithError("nec2c failed");
-        state.SetIterationTime(t.nsecsElapsed() * 1e-9);
-    }
+    timeOneNec2c(state, deck);
 }
 
 // Eight solvers that run for a while, on the deck of a few frequencies.

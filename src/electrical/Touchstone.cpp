@@ -25,15 +25,6 @@ std::string elementLine(const SweepSource &s)
            + fixed(s.dipole.gapCm, 2) + " cm";
 }
 
-std::string lower(std::string_view w)
-{
-    std::string s(w);
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
-
 double readNumber(std::string_view w, int lineNo)
 {
     double v = 0;

@@ -27,15 +27,6 @@ namespace {
 enum class Parameter { S, Z, Y };
 enum class Form { RI, MA, DB };
 
-std::string lower(std::string_view w)
-{
-    std::string s(w);
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
-
 std::string quoted(std::string_view w) { return "\"" + std::string(w) + "\""; }
 
 std::string_view trimmed(std::string_view s)
