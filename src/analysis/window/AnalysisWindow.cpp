@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -117,11 +118,21 @@ AnalysisWindow::AnalysisWindow(double diameterCm, double lengthCm, double freque
     connect(matchButton, &QPushButton::toggled, this, [this](bool on) {
         guarded([this, on] {
             // The window grows by the panel rather than squeezing the plots
-            // and figures above it, and gives the room back when it goes.
+            // and figures above it, as far as the screen has room, and gives
+            // back what it took when the panel goes.
             const int panelHeight = matchPanel->sizeHint().height() + layout()->spacing();
             matchPanel->setVisible(on);
-            if (!isMaximized() && !isFullScreen())
-                resize(width(), std::max(minimumSizeHint().height(), height() + (on ? panelHeight : -panelHeight)));
+            if (!isMaximized() && !isFullScreen()) {
+                if (on) {
+                    const QScreen *s = screen();
+                    const int room = s ? s->availableGeometry().bottom() - frameGeometry().bottom() : panelHeight;
+                    m_matchGrowth = std::clamp(room, 0, panelHeight);
+                    resize(width(), height() + m_matchGrowth);
+                } else {
+                    resize(width(), std::max(minimumSizeHint().height(), height() - m_matchGrowth));
+                    m_matchGrowth = 0;
+                }
+            }
             updateMatch();
         });
     });

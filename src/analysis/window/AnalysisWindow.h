@@ -179,6 +179,7 @@ private:
     void replot();
     // The panel follows the sweep while it shows.
     void updateMatch();
+    int m_matchGrowth = 0; // what the window grew by to show the panel
     std::vector<electrical::NecPoint> m_points;
     std::optional<electrical::SweepFit> m_fit; // the latest, while it belongs to this run
     int m_bandPoints = 0;                      // as the run was asked for
